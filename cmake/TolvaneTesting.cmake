@@ -1,0 +1,11 @@
+# GoogleTest from Debian's packages, and one helper to declare a test executable.
+find_package(GTest REQUIRED)
+
+# tolvane_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
+# One executable and one CTest entry per behaviour group.
+function(tolvane_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+endfunction()

@@ -1,0 +1,56 @@
+// Our own declarations of the VISA types, constants and completion codes that Tolvane uses.
+// They are written for this project; the numbers are the standard VISA ones so that the same
+// code binds to a real instrument I/O library.
+#pragma once
+
+#include <cstdint>
+
+// The calling conventions of the library's operations. On 32-bit Windows the fixed-argument
+// operations are stdcall and the formatted ones (viPrintf, viQueryf) are cdecl; elsewhere
+// there is a single convention.
+#if defined(_WIN32) && !defined(_WIN64)
+#define TOLVANE_VISA_API __stdcall
+#define TOLVANE_VISA_VARARGS __cdecl
+#else
+#define TOLVANE_VISA_API
+#define TOLVANE_VISA_VARARGS
+#endif
+
+using ViUInt16 = std::uint16_t;
+using ViUInt32 = std::uint32_t;
+using ViInt32 = std::int32_t;
+using ViStatus = std::int32_t;
+using ViSession = ViUInt32;
+using ViObject = ViUInt32;
+using ViAttr = ViUInt32;
+using ViAccessMode = ViUInt32;
+// The value of an attribute is as wide as a pointer: 32 bits in a 32-bit build, 64 in a 64-bit.
+using ViAttrState = std::uintptr_t;
+using ViByte = unsigned char;
+
+constexpr ViUInt32 VI_NULL = 0;
+constexpr ViAttr VI_ATTR_TMO_VALUE = 0x3FFF001AU;
+
+// Completion codes. Zero is success, negative values are errors, positive values are
+// successes with a warning.
+constexpr ViStatus visaStatus(std::uint32_t code) { return static_cast<ViStatus>(code); }
+
+constexpr ViStatus VI_SUCCESS = 0;
+constexpr ViStatus VI_SUCCESS_TERM_CHAR = visaStatus(0x3FFF0005U);
+constexpr ViStatus VI_SUCCESS_MAX_CNT = visaStatus(0x3FFF0006U);
+constexpr ViStatus VI_SUCCESS_DEV_NPRESENT = visaStatus(0x3FFF007DU);
+
+constexpr ViStatus VI_ERROR_SYSTEM_ERROR = visaStatus(0xBFFF0000U);
+constexpr ViStatus VI_ERROR_INV_OBJECT = visaStatus(0xBFFF000EU);
+constexpr ViStatus VI_ERROR_INV_SESSION = VI_ERROR_INV_OBJECT;
+constexpr ViStatus VI_ERROR_RSRC_NFOUND = visaStatus(0xBFFF0011U);
+constexpr ViStatus VI_ERROR_INV_RSRC_NAME = visaStatus(0xBFFF0012U);
+constexpr ViStatus VI_ERROR_TMO = visaStatus(0xBFFF0015U);
+constexpr ViStatus VI_ERROR_NSUP_ATTR = visaStatus(0xBFFF001DU);
+constexpr ViStatus VI_ERROR_ALLOC = visaStatus(0xBFFF003CU);
+constexpr ViStatus VI_ERROR_IO = visaStatus(0xBFFF003EU);
+constexpr ViStatus VI_ERROR_INV_FMT = visaStatus(0xBFFF003FU);
+constexpr ViStatus VI_ERROR_NLISTENERS = visaStatus(0xBFFF005FU);
+constexpr ViStatus VI_ERROR_USER_BUF = visaStatus(0xBFFF0072U);
+constexpr ViStatus VI_ERROR_INV_PARAMETER = visaStatus(0xBFFF0078U);
+constexpr ViStatus VI_ERROR_LIBRARY_NFOUND = visaStatus(0xBFFF009EU);

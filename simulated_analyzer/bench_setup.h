@@ -1,0 +1,70 @@
+// What a test can set up on the simulated bench: the signal the analyzer sees, the faults of
+// the instrument and of the bus, and the clock they run on. None of it is reachable by the
+// program's user; the program only ever sees the nine instrument I/O operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clock/clock.h"
+
+namespace sim {
+
+// The GSM TDMA carrier at the analyzer's input: one burst per 60/13 ms frame, each burst's
+// power drawn around the nominal level from a seeded generator.
+struct SignalSettings {
+    double nominalPowerDbm = -12.0;
+    double powerSpreadDb = 0.5;  // each burst lies within +-spread of the nominal level
+    std::uint32_t seed = 1;
+    double noiseFloorDbm = -80.0;
+};
+
+// The power in dBm of burst `index` (0 for the first after the trigger) of the signal.
+double burstPowerDbm(const SignalSettings& signal, int index);
+
+// One entry of the analyzer's error queue, as SYST:ERR? reports it.
+struct QueuedError {
+    int number = 0;
+    std::string text;
+};
+
+// Faults of the instrument itself.
+struct DeviceFaults {
+    std::vector<QueuedError> queuedAtStart;  // errors in the queue before the first message
+    std::vector<std::string> rejectedHeaders;  // these headers queue -113 as if unknown
+    bool captureNeverEnds = false;             // *OPC? after INIT:IMM never answers
+    bool mavNeverSet = false;                  // the status byte never shows MAV
+    bool blockCutAfterHeader = false;          // the block's data stops after the header
+    std::size_t blockCutAfterDataBytes = 0;    // with the above: data bytes sent before silence
+    char blockDigitCountOverride = 0;          // nonzero: sent in place of the digit count D
+    std::uint32_t extraBlockBytes = 0;         // the block announces and sends this much more
+    std::string staleBytesBeforeBlock;         // bytes sent ahead of the block's '#'
+    bool errorQueueNeverEmpty = false;         // SYST:ERR? never answers +0,"No error"
+    bool errorQueueNeverAnswers = false;       // SYST:ERR? is taken but never answered
+};
+
+// Faults of the bus between the controller and the analyzer.
+struct BusFaults {
+    bool noDeviceAtAddress = false;  // nothing listens at GPIB0::18: viOpen fails, not found
+    bool openWarnsNoListener = false;  // viOpen succeeds with a warning, as with no listener
+    bool serialPollFails = false;      // every viReadSTB returns an error status
+    // After this many program messages the device stops answering: every later read and
+    // serial poll times out. Zero: it always answers.
+    int stopsAnsweringAfterMessages = 0;
+    bool closeFails = false;  // viClose of the resource manager returns an error status
+};
+
+struct BenchSetup {
+    SignalSettings signal;
+    DeviceFaults device;
+    BusFaults bus;
+    // The clock of the bus and the device. Null: the real clock. A test hands the same
+    // virtual clock to the program, so the program's pauses move the bench's time.
+    tolvane::Clock* clock = nullptr;
+    // The drop-in library writes one line on standard error when a resource manager opens,
+    // so that a simulated analyzer never passes for a bench.
+    bool announceSimulatedOnOpen = false;
+};
+
+}  // namespace sim
