@@ -10,7 +10,7 @@ namespace tolvane {
 using Microseconds = std::int64_t;
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Time since an arbitrary origin that never moves backwards.
     virtual Microseconds now() = 0;
@@ -22,14 +22,14 @@ public:
 
 // Wall time: a steady clock and a real sleep.
 class RealClock final : public Clock {
-public:
+  public:
     Microseconds now() override;
     void sleepFor(Microseconds duration) override;
 };
 
 // Time that moves only when someone sleeps: a sleep advances it by exactly its duration.
 class VirtualClock final : public Clock {
-public:
+  public:
     Microseconds now() override { return now_; }
     void sleepFor(Microseconds duration) override {
         if (duration > 0) {
@@ -37,7 +37,7 @@ public:
         }
     }
 
-private:
+  private:
     Microseconds now_ = 0;
 };
 

@@ -33,7 +33,9 @@ constexpr ViAttr VI_ATTR_TMO_VALUE = 0x3FFF001AU;
 
 // Completion codes. Zero is success, negative values are errors, positive values are
 // successes with a warning.
-constexpr ViStatus visaStatus(std::uint32_t code) { return static_cast<ViStatus>(code); }
+constexpr ViStatus visaStatus(std::uint32_t code) {
+    return static_cast<ViStatus>(code);
+}
 
 constexpr ViStatus VI_SUCCESS = 0;
 constexpr ViStatus VI_SUCCESS_TERM_CHAR = visaStatus(0x3FFF0005U);

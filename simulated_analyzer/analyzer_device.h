@@ -19,8 +19,9 @@
 namespace sim {
 
 class AnalyzerDevice {
-public:
-    AnalyzerDevice(const SignalSettings& signal, const DeviceFaults& faults);
+  public:
+    // A freshly powered analyzer with the signal, timing and instrument faults of the setup.
+    explicit AnalyzerDevice(const BenchSetup& setup);
     ~AnalyzerDevice();
     AnalyzerDevice(const AnalyzerDevice&) = delete;
     AnalyzerDevice& operator=(const AnalyzerDevice&) = delete;
@@ -54,7 +55,7 @@ public:
     // settings, registers and error queue are kept.
     void deviceClear(tolvane::Microseconds now);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -3,6 +3,7 @@
 // program's user; the program only ever sees the nine instrument I/O operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ struct QueuedError {
 
 // Faults of the instrument itself.
 struct DeviceFaults {
-    std::vector<QueuedError> queuedAtStart;  // errors in the queue before the first message
+    std::vector<QueuedError> queuedAtStart;    // errors in the queue before the first message
     std::vector<std::string> rejectedHeaders;  // these headers queue -113 as if unknown
     bool captureNeverEnds = false;             // *OPC? after INIT:IMM never answers
     bool mavNeverSet = false;                  // the status byte never shows MAV
@@ -46,7 +47,7 @@ struct DeviceFaults {
 
 // Faults of the bus between the controller and the analyzer.
 struct BusFaults {
-    bool noDeviceAtAddress = false;  // nothing listens at GPIB0::18: viOpen fails, not found
+    bool noDeviceAtAddress = false;    // nothing listens at GPIB0::18: viOpen fails, not found
     bool openWarnsNoListener = false;  // viOpen succeeds with a warning, as with no listener
     bool serialPollFails = false;      // every viReadSTB returns an error status
     // After this many program messages the device stops answering: every later read and
@@ -55,8 +56,15 @@ struct BusFaults {
     bool closeFails = false;  // viClose of the resource manager returns an error status
 };
 
+// How long the analyzer takes over the work that is not the capture itself.
+struct AnalyzerTiming {
+    // From the arrival of the compress query to its reply being ready (MAV set).
+    tolvane::Microseconds compressProcessing = 45000;
+};
+
 struct BenchSetup {
     SignalSettings signal;
+    AnalyzerTiming timing;
     DeviceFaults device;
     BusFaults bus;
     // The clock of the bus and the device. Null: the real clock. A test hands the same
