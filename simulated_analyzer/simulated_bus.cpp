@@ -1,2 +1,339 @@
-// Placeholder until the bus lands.
+// The simulated GPIB bus: one per process, as a VISA library's state is. It holds the
+// sessions, the analyzer at board 0, primary address 18, the clock both run on, and what the
+// controller sent. Every wait goes through that clock, so under a virtual clock a whole
+// measurement runs at once and always the same way.
 #include "simulated_analyzer/simulated_bus.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "simulated_analyzer/analyzer_device.h"
+#include "simulated_analyzer/formatted_io.h"
+#include "simulated_analyzer/reply_reader.h"
+#include "simulated_analyzer/resource_name.h"
+#include "simulated_analyzer/session_table.h"
+
+namespace sim {
+
+namespace {
+
+constexpr unsigned ANALYZER_BOARD = 0;
+constexpr unsigned ANALYZER_PRIMARY_ADDRESS = 18;
+constexpr tolvane::Microseconds MICROSECONDS_PER_MS = 1000;
+// A query's reply is read in pieces of this size until END.
+constexpr std::size_t QUERY_READ_CHUNK = 256;
+constexpr const char* SIMULATED_ANNOUNCEMENT =
+    "Simulated analyzer: GPIB0::18 is a simulation, not an instrument on a bench.\n";
+
+struct Bench {
+    BenchSetup setup;
+    tolvane::Clock* clock = nullptr;
+    std::unique_ptr<AnalyzerDevice> device;
+    std::vector<std::string> received;
+    int serialPolls = 0;
+
+    explicit Bench(const BenchSetup& benchSetup)
+        : setup(benchSetup),
+          clock(benchSetup.clock != nullptr ? benchSetup.clock : &tolvane::realClock()),
+          device(std::make_unique<AnalyzerDevice>(benchSetup)) {}
+
+    // The device has stopped answering: it takes no bytes and sends none.
+    bool silent() const {
+        const int limit = setup.bus.stopsAnsweringAfterMessages;
+        return limit > 0 && received.size() >= static_cast<std::size_t>(limit);
+    }
+};
+
+struct Bus {
+    SessionTable sessions;  // outlives every bench, so that no handle is ever reused
+    std::unique_ptr<Bench> bench;
+};
+
+Bus& bus() {
+    static Bus theBus;
+    if (!theBus.bench) {
+        theBus.bench = std::make_unique<Bench>(BenchSetup{});
+    }
+    return theBus;
+}
+
+Bench& bench() {
+    return *bus().bench;
+}
+
+tolvane::Microseconds deadlineAfter(const InstrumentSession& session) {
+    return bench().clock->now() +
+           static_cast<tolvane::Microseconds>(session.timeoutMs) * MICROSECONDS_PER_MS;
+}
+
+// What a transfer to a device that has stopped answering does: it waits out the timeout.
+ViStatus waitOutTimeout(const InstrumentSession& session) {
+    bench().clock->sleepUntil(deadlineAfter(session));
+    return VI_ERROR_TMO;
+}
+
+// Sends one program message with END on its last byte.
+ViStatus sendMessage(const InstrumentSession& session, const std::string& message) {
+    Bench& b = bench();
+    if (b.silent()) {
+        return waitOutTimeout(session);
+    }
+    if (message.empty()) {
+        return VI_SUCCESS;
+    }
+    b.received.push_back(message);
+    b.device->receive(message, true, b.clock->now());
+    return VI_SUCCESS;
+}
+
+// Reads one whole reply, up to END, within one session timeout.
+ViStatus readWholeReply(const InstrumentSession& session, std::string& reply) {
+    Bench& b = bench();
+    if (b.silent()) {
+        return waitOutTimeout(session);
+    }
+    const tolvane::Microseconds deadline = deadlineAfter(session);
+    unsigned char chunk[QUERY_READ_CHUNK];
+    while (true) {
+        const ReadOutcome outcome = readReply(*b.device, *b.clock, chunk, sizeof chunk, deadline);
+        reply.append(reinterpret_cast<const char*>(chunk), outcome.stored);
+        if (outcome.status != VI_SUCCESS_MAX_CNT) {
+            return outcome.status;
+        }
+    }
+}
+
+}  // namespace
+
+void resetBench(const BenchSetup& setup) {
+    Bus& b = bus();
+    b.sessions.closeAll();
+    b.bench = std::make_unique<Bench>(setup);
+}
+
+const VisaOperations& simulatedOperations() {
+    static const VisaOperations operations = [] {
+        VisaOperations table;
+        table.viOpenDefaultRM = simViOpenDefaultRM;
+        table.viOpen = simViOpen;
+        table.viSetAttribute = simViSetAttribute;
+        table.viClear = simViClear;
+        table.viPrintf = simViPrintf;
+        table.viQueryf = simViQueryf;
+        table.viReadSTB = simViReadSTB;
+        table.viRead = simViRead;
+        table.viClose = simViClose;
+        return table;
+    }();
+    return operations;
+}
+
+std::vector<std::string> receivedMessages() {
+    return bench().received;
+}
+
+int serialPollCount() {
+    return bench().serialPolls;
+}
+
+}  // namespace sim
+
+using sim::bench;
+using sim::bus;
+
+extern "C" {
+
+ViStatus TOLVANE_VISA_API simViOpenDefaultRM(ViSession* resourceManager) {
+    if (resourceManager == nullptr) {
+        return VI_ERROR_USER_BUF;
+    }
+    *resourceManager = bus().sessions.openResourceManager();
+    if (bench().setup.announceSimulatedOnOpen) {
+        std::fputs(sim::SIMULATED_ANNOUNCEMENT, stderr);
+    }
+    return VI_SUCCESS;
+}
+
+ViStatus TOLVANE_VISA_API simViOpen(ViSession resourceManager, const char* resource,
+                                    ViAccessMode /*accessMode*/, ViUInt32 /*openTimeout*/,
+                                    ViSession* instrument) {
+    if (!bus().sessions.isResourceManager(resourceManager)) {
+        return VI_ERROR_INV_SESSION;
+    }
+    if (instrument == nullptr) {
+        return VI_ERROR_USER_BUF;
+    }
+    *instrument = VI_NULL;
+    if (resource == nullptr) {
+        return VI_ERROR_INV_RSRC_NAME;
+    }
+    const auto address = sim::parseGpibResource(resource);
+    if (!address) {
+        return VI_ERROR_INV_RSRC_NAME;
+    }
+    const sim::BusFaults& faults = bench().setup.bus;
+    if (address->board != sim::ANALYZER_BOARD ||
+        address->primary != sim::ANALYZER_PRIMARY_ADDRESS || faults.noDeviceAtAddress) {
+        return VI_ERROR_RSRC_NFOUND;
+    }
+    const auto session = bus().sessions.openInstrument(resourceManager);
+    if (!session) {
+        return VI_ERROR_INV_SESSION;
+    }
+    *instrument = *session;
+    return faults.openWarnsNoListener ? VI_SUCCESS_DEV_NPRESENT : VI_SUCCESS;
+}
+
+ViStatus TOLVANE_VISA_API simViSetAttribute(ViSession instrument, ViAttr attribute,
+                                            ViAttrState value) {
+    sim::InstrumentSession* session = bus().sessions.instrument(instrument);
+    if (session == nullptr) {
+        return VI_ERROR_INV_SESSION;
+    }
+    if (attribute != VI_ATTR_TMO_VALUE) {
+        return VI_ERROR_NSUP_ATTR;
+    }
+    const auto timeoutMs = static_cast<ViUInt32>(value);
+    if (static_cast<ViAttrState>(timeoutMs) != value) {
+        return VI_ERROR_INV_PARAMETER;
+    }
+    session->timeoutMs = timeoutMs;
+    return VI_SUCCESS;
+}
+
+ViStatus TOLVANE_VISA_API simViClear(ViSession instrument) {
+    const sim::InstrumentSession* session = bus().sessions.instrument(instrument);
+    if (session == nullptr) {
+        return VI_ERROR_INV_SESSION;
+    }
+    sim::Bench& b = bench();
+    if (b.silent()) {
+        return sim::waitOutTimeout(*session);
+    }
+    b.device->deviceClear(b.clock->now());
+    return VI_SUCCESS;
+}
+
+ViStatus TOLVANE_VISA_VARARGS simViPrintf(ViSession instrument, const char* writeFormat, ...) {
+    const sim::InstrumentSession* session = bus().sessions.instrument(instrument);
+    if (session == nullptr) {
+        return VI_ERROR_INV_SESSION;
+    }
+    std::va_list arguments;
+    va_start(arguments, writeFormat);
+    const std::optional<std::string> message = sim::formatMessage(writeFormat, arguments);
+    va_end(arguments);
+    if (!message) {
+        return VI_ERROR_INV_FMT;
+    }
+    return sim::sendMessage(*session, *message);
+}
+
+ViStatus TOLVANE_VISA_VARARGS simViQueryf(ViSession instrument, const char* writeFormat,
+                                          const char* readFormat, ...) {
+    const sim::InstrumentSession* session = bus().sessions.instrument(instrument);
+    if (session == nullptr) {
+        return VI_ERROR_INV_SESSION;
+    }
+    const std::optional<std::string> command = sim::literalWriteFormat(writeFormat);
+    const std::optional<sim::IntegerReadFormat> readAs = sim::integerReadFormat(readFormat);
+    if (!command || !readAs) {
+        return VI_ERROR_INV_FMT;
+    }
+    long* longOut = nullptr;
+    int* intOut = nullptr;
+    std::va_list arguments;
+    va_start(arguments, readFormat);
+    if (*readAs == sim::IntegerReadFormat::Long) {
+        longOut = va_arg(arguments, long*);
+    } else {
+        intOut = va_arg(arguments, int*);
+    }
+    va_end(arguments);
+    if (longOut == nullptr && intOut == nullptr) {
+        return VI_ERROR_USER_BUF;
+    }
+
+    const ViStatus sent = sim::sendMessage(*session, *command);
+    if (sent < VI_SUCCESS) {
+        return sent;
+    }
+    std::string reply;
+    const ViStatus read = sim::readWholeReply(*session, reply);
+    if (read < VI_SUCCESS) {
+        return read;
+    }
+    const std::optional<long> value = sim::parseDecimalInteger(reply);
+    if (!value) {
+        return VI_ERROR_INV_FMT;
+    }
+    if (longOut != nullptr) {
+        *longOut = *value;
+        return VI_SUCCESS;
+    }
+    const int narrowed = static_cast<int>(*value);
+    if (narrowed != *value) {
+        return VI_ERROR_INV_FMT;
+    }
+    *intOut = narrowed;
+    return VI_SUCCESS;
+}
+
+ViStatus TOLVANE_VISA_API simViReadSTB(ViSession instrument, ViUInt16* statusByte) {
+    const sim::InstrumentSession* session = bus().sessions.instrument(instrument);
+    if (session == nullptr) {
+        return VI_ERROR_INV_SESSION;
+    }
+    if (statusByte == nullptr) {
+        return VI_ERROR_USER_BUF;
+    }
+    sim::Bench& b = bench();
+    ++b.serialPolls;
+    if (b.setup.bus.serialPollFails) {
+        return VI_ERROR_IO;
+    }
+    if (b.silent()) {
+        return sim::waitOutTimeout(*session);
+    }
+    *statusByte = b.device->serialPoll(b.clock->now());
+    return VI_SUCCESS;
+}
+
+ViStatus TOLVANE_VISA_API simViRead(ViSession instrument, ViByte* buffer, ViUInt32 count,
+                                    ViUInt32* returnCount) {
+    const sim::InstrumentSession* session = bus().sessions.instrument(instrument);
+    if (session == nullptr) {
+        return VI_ERROR_INV_SESSION;
+    }
+    if (returnCount == nullptr || (buffer == nullptr && count != 0)) {
+        return VI_ERROR_USER_BUF;
+    }
+    *returnCount = 0;
+    sim::Bench& b = bench();
+    if (count != 0 && b.silent()) {
+        return sim::waitOutTimeout(*session);
+    }
+    const sim::ReadOutcome outcome =
+        sim::readReply(*b.device, *b.clock, buffer, count, sim::deadlineAfter(*session));
+    *returnCount = static_cast<ViUInt32>(outcome.stored);
+    return outcome.status;
+}
+
+ViStatus TOLVANE_VISA_API simViClose(ViObject session) {
+    sim::Bus& b = bus();
+    const bool isResourceManager = b.sessions.isResourceManager(session);
+    if (!b.sessions.close(session)) {
+        return VI_ERROR_INV_OBJECT;
+    }
+    if (isResourceManager && bench().setup.bus.closeFails) {
+        return VI_ERROR_SYSTEM_ERROR;
+    }
+    return VI_SUCCESS;
+}
+
+}  // extern "C"

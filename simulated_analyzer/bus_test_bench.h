@@ -1,0 +1,30 @@
+// A small fixture for the bus tests: a fresh bench on a virtual clock, with a resource
+// manager and an instrument session on the analyzer already open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "clock/clock.h"
+#include "simulated_analyzer/simulated_bus.h"
+
+namespace sim::testing {
+
+class BusTest : public ::testing::Test {
+  protected:
+    void SetUp() override { openBench(BenchSetup{}); }
+
+    // Puts a new bench with `setup` (on this fixture's clock) in place and opens the analyzer.
+    void openBench(BenchSetup setup) {
+        setup.clock = &clock;
+        resetBench(setup);
+        ASSERT_EQ(simViOpenDefaultRM(&resourceManager), VI_SUCCESS);
+        openStatus = simViOpen(resourceManager, "GPIB0::18::INSTR", VI_NULL, 0, &instrument);
+    }
+
+    tolvane::VirtualClock clock;
+    ViSession resourceManager = VI_NULL;
+    ViSession instrument = VI_NULL;
+    ViStatus openStatus = VI_SUCCESS;
+};
+
+}  // namespace sim::testing
