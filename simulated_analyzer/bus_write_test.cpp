@@ -1,0 +1,75 @@
+// Writes on the simulated bus: a formatted message reaches the analyzer whole and byte for
+// byte; a query refuses formats it cannot carry out before anything is sent.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "simulated_analyzer/bus_test_bench.h"
+
+namespace sim::testing {
+namespace {
+
+using WriteTest = BusTest;
+using ::testing::ElementsAre;
+
+TEST_F(WriteTest, PrintfFormatsByThePrintfRulesAndSendsEachMessageInOrder) {
+    ASSERT_EQ(simViPrintf(instrument, ":SENS:SWE:TIME %.7fms\n", 23.076923), VI_SUCCESS);
+    ASSERT_EQ(simViPrintf(instrument, "%s;%d%%%c\n", ":INIT:IMM", 42, 'x'), VI_SUCCESS);
+    ASSERT_EQ(simViPrintf(instrument, "*OPC?\n"), VI_SUCCESS);
+    EXPECT_THAT(receivedMessages(),
+                ElementsAre(":SENS:SWE:TIME 23.0769230ms\n", ":INIT:IMM;42%x\n", "*OPC?\n"));
+}
+
+TEST_F(WriteTest, AMessageOfAnyLengthIsSentWhole) {
+    const std::string longParameter(100000, 'A');
+    ASSERT_EQ(simViPrintf(instrument, ":DISP:TEXT \"%s\"\n", longParameter.c_str()), VI_SUCCESS);
+    ASSERT_EQ(receivedMessages().size(), 1U);
+    EXPECT_EQ(receivedMessages()[0], ":DISP:TEXT \"" + longParameter + "\"\n");
+}
+
+TEST_F(WriteTest, PrintfWithoutAFormatIsAnErrorAndSendsNothing) {
+    EXPECT_EQ(simViPrintf(instrument, nullptr), VI_ERROR_INV_FMT);
+    EXPECT_TRUE(receivedMessages().empty());
+}
+
+TEST_F(WriteTest, QueryfSendsItsCommandWithEveryDoublePercentAsOnePercentSign) {
+    long value = 0;
+    simViQueryf(instrument, ":SYST:ERR?%%\n", "%ld", &value);
+    EXPECT_THAT(receivedMessages(), ElementsAre(":SYST:ERR?%\n"));
+}
+
+TEST_F(WriteTest, QueryfRefusesFormatsItCannotCarryOutBeforeSendingAnything) {
+    struct FormatCase {
+        const char* writeFormat;
+        const char* readFormat;
+    };
+    const std::vector<FormatCase> cases = {
+        {"*OPC?%d\n", "%ld"}, {"%s\n", "%d"},       {"*OPC?\n%", "%d"},   {nullptr, "%d"},
+        {"*OPC?\n", "%f"},    {"*OPC?\n", "%s"},    {"*OPC?\n", "%lld"},  {"*OPC?\n", "%ld\n"},
+        {"*OPC?\n", ""},      {"*OPC?\n", nullptr}, {"*OPC?\n", "%d%ld"},
+    };
+    for (const FormatCase& c : cases) {
+        long value = 7;
+        EXPECT_EQ(simViQueryf(instrument, c.writeFormat, c.readFormat, &value), VI_ERROR_INV_FMT)
+            << (c.writeFormat ? c.writeFormat : "null") << " / "
+            << (c.readFormat ? c.readFormat : "null");
+        EXPECT_EQ(value, 7);
+    }
+    EXPECT_TRUE(receivedMessages().empty());
+    EXPECT_EQ(clock.now(), 0);
+}
+
+TEST_F(WriteTest, ResettingTheBenchForgetsWhatWasSentAndPolled) {
+    ASSERT_EQ(simViPrintf(instrument, "*CLS\n"), VI_SUCCESS);
+    ViUInt16 statusByte = 0;
+    ASSERT_EQ(simViReadSTB(instrument, &statusByte), VI_SUCCESS);
+    ASSERT_EQ(serialPollCount(), 1);
+    openBench(BenchSetup{});
+    EXPECT_TRUE(receivedMessages().empty());
+    EXPECT_EQ(serialPollCount(), 0);
+}
+
+}  // namespace
+}  // namespace sim::testing
