@@ -1,5 +1,9 @@
 # GoogleTest from Debian's packages, and one helper to declare a test executable.
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+  include(${CMAKE_CURRENT_LIST_DIR}/TolvaneCrossTesting.cmake)
+else()
+  find_package(GTest REQUIRED)
+endif()
 
 # tolvane_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
 # One executable and one CTest entry per behaviour group.
