@@ -1,0 +1,112 @@
+#include "instrument_io/visa_library.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "instrument_io/missing_visa_library.h"
+
+namespace tolvane {
+
+namespace {
+
+#if defined(_WIN32) && !defined(_WIN64)
+// A 32-bit program can load only the 32-bit library.
+const char* const VISA_LIBRARY_NAMES[] = {"visa32.dll"};
+#elif defined(_WIN64)
+// A 64-bit installation provides visa64.dll, and often a 64-bit visa32.dll beside it.
+const char* const VISA_LIBRARY_NAMES[] = {"visa64.dll", "visa32.dll"};
+#else
+const char* const VISA_LIBRARY_NAMES[] = {"libvisa.so", "libvisa.so.0", "librsvisa.so",
+                                          "libiovisa.so"};
+#endif
+
+template <typename Function>
+bool lookUp(const DynamicLibrary& library, const char* name, Function& entry) {
+    const LibraryFunction found = findLibraryFunction(library, name);
+    if (found == nullptr) {
+        return false;
+    }
+    // Back from the generic function pointer to the operation's own type and convention.
+    static_assert(sizeof(entry) == sizeof(found), "function pointers differ in size");
+    std::memcpy(&entry, &found, sizeof(entry));
+    return true;
+}
+
+// Looks up the nine operations; the name of the first one missing, or null when all are there.
+const char* lookUpOperations(const DynamicLibrary& library, VisaOperations& operations) {
+    if (!lookUp(library, "viOpenDefaultRM", operations.viOpenDefaultRM)) {
+        return "viOpenDefaultRM";
+    }
+    if (!lookUp(library, "viOpen", operations.viOpen)) {
+        return "viOpen";
+    }
+    if (!lookUp(library, "viSetAttribute", operations.viSetAttribute)) {
+        return "viSetAttribute";
+    }
+    if (!lookUp(library, "viClear", operations.viClear)) {
+        return "viClear";
+    }
+    if (!lookUp(library, "viPrintf", operations.viPrintf)) {
+        return "viPrintf";
+    }
+    if (!lookUp(library, "viQueryf", operations.viQueryf)) {
+        return "viQueryf";
+    }
+    if (!lookUp(library, "viReadSTB", operations.viReadSTB)) {
+        return "viReadSTB";
+    }
+    if (!lookUp(library, "viRead", operations.viRead)) {
+        return "viRead";
+    }
+    if (!lookUp(library, "viClose", operations.viClose)) {
+        return "viClose";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> platformVisaLibraryNames() {
+    return std::vector<std::string>(std::begin(VISA_LIBRARY_NAMES), std::end(VISA_LIBRARY_NAMES));
+}
+
+VisaLibraryBinding bindVisaLibrary(const std::vector<std::string>& candidateNames) {
+    VisaLibraryBinding binding;
+    binding.operations = missingVisaLibraryOperations();
+    std::string tried;
+    for (const std::string& name : candidateNames) {
+        if (!tried.empty()) {
+            tried += "; ";
+        }
+        DynamicLibraryLoad load = loadDynamicLibrary(name);
+        if (load.library.handle == nullptr) {
+            tried += name + ": " + load.failure;
+            continue;
+        }
+        VisaOperations operations;
+        const char* missing = lookUpOperations(load.library, operations);
+        if (missing != nullptr) {
+            tried += name + ": has no operation " + missing;
+            unloadDynamicLibrary(load.library);
+            continue;
+        }
+        binding.operations = operations;
+        binding.bound = true;
+        binding.libraryName = name;
+        binding.library = load.library;
+        return binding;
+    }
+    if (candidateNames.empty()) {
+        tried = "no library name given";
+    }
+    binding.problem = "No usable VISA library (tried " + tried + ").";
+    return binding;
+}
+
+void releaseVisaLibrary(VisaLibraryBinding& binding) {
+    binding.operations = missingVisaLibraryOperations();
+    binding.bound = false;
+    unloadDynamicLibrary(binding.library);
+}
+
+}  // namespace tolvane
