@@ -1,0 +1,80 @@
+// Waiting on the simulated bus: every read and query gives up after its session's timeout,
+// measured on the bench clock, and a query that times out leaves its out value alone.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "simulated_analyzer/bus_test_bench.h"
+
+namespace sim::testing {
+namespace {
+
+constexpr tolvane::Microseconds US_PER_MS = 1000;
+
+using TimeoutTest = BusTest;
+
+TEST_F(TimeoutTest, AReadWithNothingToReadWaitsExactlyTheSessionTimeout) {
+    // The first entry is the timeout of a new session, set by nobody.
+    const std::vector<ViUInt32> timeoutsMs = {2000, 0, 1, 10000, 123456};
+    for (std::size_t i = 0; i < timeoutsMs.size(); ++i) {
+        if (i > 0) {
+            ASSERT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, timeoutsMs[i]), VI_SUCCESS);
+        }
+        const tolvane::Microseconds start = clock.now();
+        ViByte buffer[16];
+        ViUInt32 count = 99;
+        EXPECT_EQ(simViRead(instrument, buffer, sizeof buffer, &count), VI_ERROR_TMO);
+        EXPECT_EQ(count, 0U);
+        EXPECT_EQ(clock.now() - start, timeoutsMs[i] * US_PER_MS) << timeoutsMs[i] << " ms";
+    }
+}
+
+TEST_F(TimeoutTest, EachSessionKeepsItsOwnTimeout) {
+    ViSession second = VI_NULL;
+    ASSERT_EQ(simViOpen(resourceManager, "GPIB0::18", VI_NULL, 0, &second), VI_SUCCESS);
+    ASSERT_EQ(simViSetAttribute(second, VI_ATTR_TMO_VALUE, 50), VI_SUCCESS);
+    ViByte buffer[4];
+    ViUInt32 count = 0;
+    simViRead(instrument, buffer, sizeof buffer, &count);
+    EXPECT_EQ(clock.now(), 2000 * US_PER_MS);
+    simViRead(second, buffer, sizeof buffer, &count);
+    EXPECT_EQ(clock.now(), 2050 * US_PER_MS);
+}
+
+TEST_F(TimeoutTest, AnUnansweredQueryTimesOutAndLeavesTheOutValueUntouched) {
+    ASSERT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
+    long asLong = -5;
+    EXPECT_EQ(simViQueryf(instrument, ":STAT:QUES:EVENT?\n", "%ld", &asLong), VI_ERROR_TMO);
+    EXPECT_EQ(asLong, -5);
+    EXPECT_EQ(clock.now(), 10000 * US_PER_MS);
+    int asInt = -6;
+    EXPECT_EQ(simViQueryf(instrument, ":STAT:QUES:EVENT?\n", "%d", &asInt), VI_ERROR_TMO);
+    EXPECT_EQ(asInt, -6);
+    EXPECT_EQ(clock.now(), 20000 * US_PER_MS);
+    EXPECT_EQ(receivedMessages().size(), 2U) << "the command itself was sent each time";
+}
+
+TEST_F(TimeoutTest, OnlyTheTimeoutAttributeIsTakenAndARefusedOneChangesNothing) {
+    for (const ViAttr attribute : {ViAttr{0}, ViAttr{0x3FFF0018U}, ViAttr{0x3FFF001BU}}) {
+        EXPECT_EQ(simViSetAttribute(instrument, attribute, 10), VI_ERROR_NSUP_ATTR) << attribute;
+    }
+    ViByte buffer[4];
+    ViUInt32 count = 0;
+    simViRead(instrument, buffer, sizeof buffer, &count);
+    EXPECT_EQ(clock.now(), 2000 * US_PER_MS);
+}
+
+TEST_F(TimeoutTest, ATimeoutBeyondThirtyTwoBitsOfMillisecondsIsRefused) {
+    if (sizeof(ViAttrState) <= sizeof(ViUInt32)) {
+        GTEST_SKIP() << "an attribute value has only 32 bits in this build";
+    }
+    const ViAttrState tooLong = ViAttrState{0xFFFFFFFFU} + 1U;
+    EXPECT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, tooLong), VI_ERROR_INV_PARAMETER);
+    ViByte buffer[4];
+    ViUInt32 count = 0;
+    simViRead(instrument, buffer, sizeof buffer, &count);
+    EXPECT_EQ(clock.now(), 2000 * US_PER_MS);
+}
+
+}  // namespace
+}  // namespace sim::testing
