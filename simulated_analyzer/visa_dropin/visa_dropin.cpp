@@ -1,0 +1,109 @@
+// The simulated analyzer as a VISA library: the nine operations exported under the library's
+// own names and conventions, each forwarding to the simulated bus. A program bound at run
+// time to the platform's VISA library runs against it exactly as against a real one.
+//
+// The bench is the default one: the healthy analyzer at GPIB0::18, on the real clock. Opening
+// a resource manager writes one line on standard error saying that the analyzer is
+// simulated, so that it can never pass for a bench unnoticed.
+#include <cstdarg>
+#include <optional>
+#include <string>
+
+#include "simulated_analyzer/formatted_io.h"
+#include "simulated_analyzer/simulated_bus.h"
+
+namespace {
+
+// Puts the bench in place once, before the first operation reaches it.
+void ensureBench() {
+    static const bool ready = [] {
+        sim::BenchSetup setup;
+        setup.announceSimulatedOnOpen = true;
+        sim::resetBench(setup);
+        return true;
+    }();
+    static_cast<void>(ready);
+}
+
+}  // namespace
+
+extern "C" {
+
+ViStatus TOLVANE_VISA_API viOpenDefaultRM(ViSession* resourceManager) {
+    ensureBench();
+    return simViOpenDefaultRM(resourceManager);
+}
+
+ViStatus TOLVANE_VISA_API viOpen(ViSession resourceManager, const char* resource,
+                                 ViAccessMode accessMode, ViUInt32 openTimeout,
+                                 ViSession* instrument) {
+    ensureBench();
+    return simViOpen(resourceManager, resource, accessMode, openTimeout, instrument);
+}
+
+ViStatus TOLVANE_VISA_API viSetAttribute(ViSession instrument, ViAttr attribute,
+                                         ViAttrState value) {
+    ensureBench();
+    return simViSetAttribute(instrument, attribute, value);
+}
+
+ViStatus TOLVANE_VISA_API viClear(ViSession instrument) {
+    ensureBench();
+    return simViClear(instrument);
+}
+
+// The arguments cannot be handed on as they are: the message is formatted here and sent
+// whole, which is what the bus would send for the same format and arguments.
+ViStatus TOLVANE_VISA_VARARGS viPrintf(ViSession instrument, const char* writeFormat, ...) {
+    ensureBench();
+    std::va_list arguments;
+    va_start(arguments, writeFormat);
+    const std::optional<std::string> message = sim::formatMessage(writeFormat, arguments);
+    va_end(arguments);
+    if (!message) {
+        // The bus gives its own status for a session or format it refuses.
+        return simViPrintf(instrument, nullptr);
+    }
+    return simViPrintf(instrument, "%s", message->c_str());
+}
+
+// A query takes a literal command and one integer out-pointer of the type its read format
+// names; anything else the bus refuses before it looks for an argument.
+ViStatus TOLVANE_VISA_VARARGS viQueryf(ViSession instrument, const char* writeFormat,
+                                       const char* readFormat, ...) {
+    ensureBench();
+    const std::optional<sim::IntegerReadFormat> readAs = sim::integerReadFormat(readFormat);
+    if (!sim::literalWriteFormat(writeFormat) || !readAs) {
+        return simViQueryf(instrument, writeFormat, readFormat);
+    }
+    std::va_list arguments;
+    va_start(arguments, readFormat);
+    ViStatus status = VI_SUCCESS;
+    if (*readAs == sim::IntegerReadFormat::Long) {
+        long* value = va_arg(arguments, long*);
+        status = simViQueryf(instrument, writeFormat, readFormat, value);
+    } else {
+        int* value = va_arg(arguments, int*);
+        status = simViQueryf(instrument, writeFormat, readFormat, value);
+    }
+    va_end(arguments);
+    return status;
+}
+
+ViStatus TOLVANE_VISA_API viReadSTB(ViSession instrument, ViUInt16* statusByte) {
+    ensureBench();
+    return simViReadSTB(instrument, statusByte);
+}
+
+ViStatus TOLVANE_VISA_API viRead(ViSession instrument, ViByte* buffer, ViUInt32 count,
+                                 ViUInt32* returnCount) {
+    ensureBench();
+    return simViRead(instrument, buffer, count, returnCount);
+}
+
+ViStatus TOLVANE_VISA_API viClose(ViObject session) {
+    ensureBench();
+    return simViClose(session);
+}
+
+}  // extern "C"
