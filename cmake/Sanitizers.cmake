@@ -1,0 +1,23 @@
+# Builds that hunt for memory and undefined-behaviour faults. Both need clang.
+#
+# TOLVANE_SANITIZE=ON: every target, the tests included, is built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the first fault found ends the process (no recovery).
+#
+# TOLVANE_FUZZ=ON: the same, plus libFuzzer's coverage instrumentation on every library, so
+# that the harnesses under fuzz/ can steer their inputs through the program's code.
+option(TOLVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(TOLVANE_FUZZ "Build the libFuzzer harnesses (implies TOLVANE_SANITIZE)" OFF)
+
+if(TOLVANE_SANITIZE OR TOLVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TOLVANE_SANITIZE and TOLVANE_FUZZ need clang: configure with "
+                        "-DCMAKE_CXX_COMPILER=clang++-14")
+  endif()
+  set(tolvane_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
+  add_compile_options(${tolvane_sanitizers} -fno-omit-frame-pointer)
+  add_link_options(${tolvane_sanitizers})
+endif()
+
+if(TOLVANE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
