@@ -1,0 +1,36 @@
+// Reading the analyzer's answer to the rms request: an IEEE 488.2 definite-length block
+// (#, one digit D, D length digits, the data, the analyzer's line feed) of binary64 values,
+// least significant byte first, one per burst.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "analyzer/burst_values.h"
+#include "analyzer/instrument_link.h"
+#include "clock/clock.h"
+
+enum class BlockStatus {
+    Complete,       // every announced value is in the store
+    ValuesDropped,  // more values than the store holds: the first MAX_BURST_VALUES are kept
+    Short,          // fewer data bytes arrived than the header announced
+    Refused,        // the reply is not a definite-length block
+    NotReceived,    // nothing arrived before the timeout
+};
+
+struct BlockRead {
+    BlockStatus status = BlockStatus::NotReceived;
+    std::uint32_t announcedBytes = 0;  // the data length of the header
+    std::uint32_t receivedBytes = 0;   // data bytes that arrived
+    std::uint32_t droppedValues = 0;   // whole values that arrived but did not fit the store
+};
+
+// Fills `burstValues` from the block and tells the operator what it read. `count` is the
+// number of whole values that arrived, at most MAX_BURST_VALUES, or 0 when no block was
+// taken; nothing is ever written past the store. A reply that is not a block, and whatever
+// follows the data, is read and dropped to its end.
+BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues,
+                         std::ostream& console, tolvane::Clock& clock);
+
+// The binary64 held in eight bytes, least significant first, on any host.
+double littleEndianBinary64(const unsigned char* bytes);

@@ -1,0 +1,52 @@
+#include "analyzer/error_queue.h"
+
+#include <array>
+#include <ostream>
+
+#include "analyzer/formatted_text.h"
+#include "analyzer/reply_buffer.h"
+#include "analyzer/reply_reader.h"
+
+ErrorReplyKind classifyErrorReply(const unsigned char* reply, std::size_t length) {
+    if (length == 0) {
+        return ErrorReplyKind::NoReply;
+    }
+    if (length >= 2 && reply[1] == '0') {
+        return ErrorReplyKind::EmptyQueueEntry;
+    }
+    return ErrorReplyKind::QueuedError;
+}
+
+DrainEnd drainErrorQueue(const InstrumentLink& link, std::ostream& console, tolvane::Clock& clock) {
+    console << "Querying instrument to see if any errors in Queue.\n";
+    for (int replies = 0; replies < MAX_ERROR_REPLIES; ++replies) {
+        link.visa.viPrintf(link.instrument, "SYST:ERR?\n");
+        // One byte more than the reply can hold, so that the text is always terminated.
+        std::array<unsigned char, REPLY_BUFFER_SIZE + 1> reply{};
+        ViUInt32 received = 0;
+        const ViStatus status =
+            link.visa.viRead(link.instrument, reply.data(), REPLY_BUFFER_SIZE, &received);
+        if (received > REPLY_BUFFER_SIZE) {
+            received = REPLY_BUFFER_SIZE;
+        }
+        const ErrorReplyKind kind = classifyErrorReply(reply.data(), received);
+        if (kind == ErrorReplyKind::NoReply) {
+            console << "No reply to SYST:ERR? before the timeout: the error queue may hold "
+                       "entries that were not shown.\n";
+            return DrainEnd::NoReply;
+        }
+        console << formattedText("%s\n", reinterpret_cast<const char*>(reply.data()));
+        if (status >= VI_SUCCESS && !readEndedMessage(status)) {
+            // An entry longer than the buffer: drop its rest so that the next query starts
+            // on a clean reply.
+            discardReply(link, clock);
+        }
+        if (kind == ErrorReplyKind::EmptyQueueEntry) {
+            return DrainEnd::EmptyQueue;
+        }
+    }
+    console << formattedText(
+        "The error queue did not come to its end after %d replies: the drain stopped there.\n",
+        MAX_ERROR_REPLIES);
+    return DrainEnd::ReplyLimitHit;
+}

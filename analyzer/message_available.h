@@ -1,0 +1,27 @@
+// The serial-poll wait for the analyzer's reply: poll the status byte until its Message
+// Available bit is set, pausing between polls, for at most the session's I/O timeout.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "analyzer/instrument_link.h"
+#include "analyzer/io_timeout.h"
+#include "clock/clock.h"
+
+constexpr std::int32_t POLL_INTERVAL_MS = 20;
+constexpr ViUInt16 MAV_BIT = 0x10;  // IEEE 488.2 Message Available
+// As many polls as fit in the I/O timeout: the wait gives up then, as a read would.
+constexpr std::int32_t MAX_SERIAL_POLLS = IO_TIMEOUT_MS / POLL_INTERVAL_MS;
+
+struct MessageWait {
+    std::int32_t polls = 0;  // polls made, the one that found the bit included
+    bool available = false;  // the bit was seen set
+};
+
+// The first poll is made at once and a pause follows only a poll that did not find the bit.
+// A poll that the library reports as failed counts as one that did not find it. After
+// MAX_SERIAL_POLLS polls and their pauses the whole I/O timeout has passed. Writes the
+// poll count to the console, or that the wait gave up.
+MessageWait waitForMessageAvailable(const InstrumentLink& link, std::ostream& console,
+                                    tolvane::Clock& clock);

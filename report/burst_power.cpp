@@ -1,0 +1,26 @@
+#include "report/burst_power.h"
+
+#include <cmath>
+
+#include "analyzer/formatted_text.h"
+
+double burstPowerDbm(double value) {
+    const double tenTimesValue = 10.0 * value;
+    const double tenTimesSquare = tenTimesValue * value;
+    return std::log10(tenTimesSquare) * 10.0;
+}
+
+std::string powerText(double powerDbm) {
+    if (std::isnan(powerDbm)) {
+        return "nan";
+    }
+    if (std::isinf(powerDbm)) {
+        return powerDbm < 0 ? "-inf" : "inf";
+    }
+    return formattedText("%.2lf", powerDbm);
+}
+
+std::string burstLine(std::int32_t burstNumber, double value) {
+    return formattedText("\tPower of burst[%d] = %s dBm", static_cast<int>(burstNumber),
+                         powerText(burstPowerDbm(value)).c_str());
+}
