@@ -1,0 +1,52 @@
+// The GSM TDMA burst train at the analyzer's input and the rms windows the analyzer computes
+// over its sampled envelope. The envelope is computed sample by sample as it is needed; no
+// capture is stored.
+//
+// Envelope amplitudes are in the unit where 10 x log10(10 x v x v) is the power in dBm.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "simulated_analyzer/bench_setup.h"
+#include "simulated_analyzer/scpi_errors.h"
+
+namespace sim {
+
+// One TDMA frame, 60/13 ms, and the shape of a burst within it: a raised-cosine rising ramp
+// starting at the frame's start, the useful part, and a falling ramp; the noise floor fills
+// the rest of the frame.
+inline constexpr double FRAME_US = 60000.0 / 13.0;
+inline constexpr double RAMP_US = 10.0;
+inline constexpr double USEFUL_PART_US = 543.0;
+
+// The envelope is sampled once a microsecond.
+inline constexpr double SAMPLE_INTERVAL_S = 1e-6;
+
+// Bounds on one compress query, so that no message can make the analyzer work or answer
+// without end: the windows it answers and the samples it sums over all of them.
+inline constexpr std::int64_t MAX_COMPRESS_WINDOWS = 100000;
+inline constexpr std::int64_t MAX_COMPRESS_SAMPLES = 50000000;
+
+double amplitudeForDbm(double powerDbm);
+double dbmForAmplitude(double amplitude);
+
+// The envelope amplitude at sample `sample` of a capture whose first burst's rising edge lies
+// `firstBurstUs` microseconds after the capture's start.
+double envelopeAt(const SignalSettings& signal, double firstBurstUs, std::int64_t sample);
+
+struct RmsWindows {
+    double offsetS = 0.0;    // start of the first window after the capture's start
+    double lengthS = 0.0;    // length of each window
+    double intervalS = 0.0;  // from the start of one window to the start of the next
+};
+
+struct RmsResult {
+    std::vector<double> values;  // one rms amplitude per window wholly inside the capture
+    ScpiError error = NO_ERROR;
+};
+
+RmsResult computeRmsWindows(const SignalSettings& signal, double firstBurstUs,
+                            std::int64_t captureSamples, const RmsWindows& windows);
+
+}  // namespace sim
