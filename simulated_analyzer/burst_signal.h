@@ -26,7 +26,7 @@ inline constexpr double SAMPLE_INTERVAL_S = 1e-6;
 // Bounds on one compress query, so that no message can make the analyzer work or answer
 // without end: the windows it answers and the samples it sums over all of them.
 inline constexpr std::int64_t MAX_COMPRESS_WINDOWS = 100000;
-inline constexpr std::int64_t MAX_COMPRESS_SAMPLES = 50000000;
+inline constexpr std::int64_t MAX_COMPRESS_SAMPLES = 10000000;
 
 double amplitudeForDbm(double powerDbm);
 double dbmForAmplitude(double amplitude);

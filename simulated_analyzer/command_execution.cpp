@@ -216,8 +216,11 @@ void startCapture(InstrumentState& state, ExecutionContext& context) {
     advanceTo(state, context.now);
 }
 
+// *RST restores the defaults of the selected mode; the mode itself stays selected.
 void reset(InstrumentState& state, ExecutionContext&) {
+    const std::size_t mode = state.settings.instrumentMode;
     state.settings = AnalyzerSettings{};
+    state.settings.instrumentMode = mode;
     state.running.reset();
     state.finished.reset();
     state.operationCompletePending = false;
