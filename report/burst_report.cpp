@@ -22,13 +22,15 @@ std::string systemReason(int error) {
     return std::generic_category().message(error);
 }
 
-// Writes the text to the file and closes it; on failure returns the system's reason.
-bool writeWholeFile(const std::string& path, const std::string& text, std::string& reason) {
+enum class FileWrite { Written, NotCreated, Failed };
+
+// Writes the text to a new file and closes it; on failure gives the system's reason.
+FileWrite writeWholeFile(const std::string& path, const std::string& text, std::string& reason) {
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         reason = systemReason(errno);
-        return false;
+        return FileWrite::NotCreated;
     }
     bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     written = written && std::fflush(file) == 0;
@@ -39,7 +41,7 @@ bool writeWholeFile(const std::string& path, const std::string& text, std::strin
         reason = systemReason(errno);
         written = false;
     }
-    return written;
+    return written ? FileWrite::Written : FileWrite::Failed;
 }
 
 void showPowersInstead(const BurstValues& burstValues, const std::string& reportPath,
@@ -75,9 +77,12 @@ bool writeBurstReport(const BurstValues& burstValues, const std::string& reportP
                       std::ostream& console) {
     const std::string temporaryPath = reportPath + TEMPORARY_SUFFIX;
     std::string reason;
-    if (!writeWholeFile(temporaryPath, burstReportText(burstValues), reason)) {
-        std::error_code ignored;
-        std::filesystem::remove(temporaryPath, ignored);
+    const FileWrite write = writeWholeFile(temporaryPath, burstReportText(burstValues), reason);
+    if (write != FileWrite::Written) {
+        if (write == FileWrite::Failed) {
+            std::error_code ignored;
+            std::filesystem::remove(temporaryPath, ignored);
+        }
         showPowersInstead(burstValues, reportPath, reason, console);
         return false;
     }

@@ -1,0 +1,56 @@
+// The bytes of every message that sets up, triggers and reads out the analyzer.
+#include "analyzer/analyzer_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/scripted_session.h"
+
+namespace {
+
+const char* const SETUP_MESSAGE =
+    ":INST:SEL BASIC;*RST;*CLS;:DISP:ENAB 0;:FORM REAL,64;:FORM:BORD SWAP;:CONF:WAV;"
+    ":INIT:CONT 0;:CAL:AUTO OFF;:FREQ:CENTER 935.2MHz;:WAV:ACQ:PACK MED;:WAV:BAND:TYPE FLAT;"
+    ":WAV:DEC:FACT 4;:WAV:DEC:STAT ON;:DISP:WAV:WIND1:TRAC:Y:RLEV 5;:WAV:BWID:RES 300kHz;"
+    ":POW:RF:ATT 5;:WAV:TRIG:SOUR IF;:TRIG:SEQ:IF:LEV -20;\n";
+
+TEST(ConfigureAnalyzer, SendsTheSetupThenTheSweepTimeForTheBurstsAsTyped) {
+    struct Case {
+        std::int32_t bursts;
+        const char* sweepTime;
+    };
+    const Case cases[] = {
+        {3, ":WAV:SWE:TIME 13.846154ms\n"},
+        {0, ":WAV:SWE:TIME 0.000000ms\n"},
+        {-2, ":WAV:SWE:TIME -9.230769ms\n"},
+        {450, ":WAV:SWE:TIME 2076.923070ms\n"},
+        {1000000, ":WAV:SWE:TIME 4615384.600000ms\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bursts);
+        scripted::ScriptedSession session;
+        configureAnalyzer({session.operations(), scripted::INSTRUMENT}, c.bursts);
+        EXPECT_EQ(session.messages(), std::vector<std::string>({SETUP_MESSAGE, c.sweepTime}));
+    }
+}
+
+TEST(AnalyzerCommands, CaptureAndReadoutMessagesInTheOrderOfARun) {
+    scripted::ScriptedSession session;
+    const InstrumentLink link{session.operations(), scripted::INSTRUMENT};
+
+    clearOperationEvents(link);
+    triggerAndWait(link);
+    requestBurstRms(link);
+    enableDisplay(link);
+
+    EXPECT_EQ(session.messages(),
+              std::vector<std::string>({"STAT:OPER:EVENT?\n", "INIT:IMM\n", "*OPC?\n",
+                                        ":CALC:DATA0:COMP? rms,25E-6,500E-6,4.61538461538E-3\n",
+                                        "DISP:ENAB 1\n"}));
+    EXPECT_EQ(session.calls(), std::vector<std::string>(
+                                   {"viQueryf", "viPrintf", "viQueryf", "viPrintf", "viPrintf"}));
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+// The burst data block reader on scripted reply bytes.
+#include "analyzer/burst_block.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analyzer/io_timeout.h"
+#include "analyzer/reply_reader.h"
+#include "tests/support/scripted_session.h"
+
+namespace {
+
+std::string littleEndianBytes(std::uint64_t bits) {
+    std::string bytes;
+    for (int i = 0; i < 8; ++i) {
+        bytes += static_cast<char>((bits >> (8 * i)) & 0xFFU);
+    }
+    return bytes;
+}
+
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double valueOf(std::uint64_t bits) {
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::string dataBytes(const std::vector<double>& values) {
+    std::string data;
+    for (const double value : values) {
+        data += littleEndianBytes(bitsOf(value));
+    }
+    return data;
+}
+
+// "#", the digit count, the length and the data, as the analyzer frames a block.
+std::string blockHeader(std::size_t dataLength) {
+    const std::string length = std::to_string(dataLength);
+    return "#" + std::to_string(length.size()) + length;
+}
+
+std::string block(const std::string& data) {
+    return blockHeader(data.size()) + data + "\n";
+}
+
+std::vector<double> rampValues(int count) {
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) {
+        values.push_back(0.05 + 0.001 * i);
+    }
+    return values;
+}
+
+// Values whose bytes hold line feeds and carriage returns, which a reader that stopped at a
+// terminator would take for the end of the reply.
+const std::vector<double> TERMINATOR_LOOKALIKES = {
+    valueOf(0x3FB0'0A0D'0A0D'0A0DULL),
+    valueOf(0x3F0A'0A0A'0A0A'0A0AULL),
+    valueOf(0x3F0D'0D0D'0D0D'0D0DULL),
+    valueOf(0x3FC0'000A'0000'000DULL),
+};
+
+class BurstBlockTest : public ::testing::Test {
+  protected:
+    BlockRead read() { return readBurstBlock(link, values, console, clock); }
+
+    std::vector<double> storedValues() const {
+        return std::vector<double>(values.values.begin(), values.values.begin() + values.count);
+    }
+
+    tolvane::VirtualClock clock;
+    scripted::ScriptedSession session{&clock};
+    InstrumentLink link{session.operations(), scripted::INSTRUMENT};
+    BurstValues values;
+    std::ostringstream console;
+};
+
+TEST_F(BurstBlockTest, ReadsEveryValueWhateverTheSizeOfTheLibrarysReads) {
+    const std::string reply = block(dataBytes(TERMINATOR_LOOKALIKES));
+    for (std::uint32_t piece = 1; piece <= reply.size(); ++piece) {
+        tolvane::VirtualClock pieceClock;
+        scripted::ScriptedSession pieceSession{&pieceClock};
+        pieceSession.reply(reply);
+        pieceSession.limitBytesPerRead(piece);
+        BurstValues pieceValues;
+        std::ostringstream pieceConsole;
+        const BlockRead result = readBurstBlock({pieceSession.operations(), scripted::INSTRUMENT},
+                                                pieceValues, pieceConsole, pieceClock);
+
+        SCOPED_TRACE("bytes per read: " + std::to_string(piece));
+        EXPECT_EQ(result.status, BlockStatus::Complete);
+        ASSERT_EQ(pieceValues.count, 4);
+        for (std::size_t i = 0; i < TERMINATOR_LOOKALIKES.size(); ++i) {
+            EXPECT_EQ(bitsOf(pieceValues.values[i]), bitsOf(TERMINATOR_LOOKALIKES[i]));
+        }
+        EXPECT_EQ(pieceSession.unreadBytes(), 0U);
+        EXPECT_EQ(pieceConsole.str(),
+                  "Getting the burst data in binary format...\nPlease wait...\n\n");
+    }
+}
+
+TEST_F(BurstBlockTest, DecodesLeastSignificantByteFirstOnAnyHost) {
+    const unsigned char one[8] = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+    const unsigned char minusTwo[8] = {0, 0, 0, 0, 0, 0, 0x00, 0xC0};
+    EXPECT_EQ(littleEndianBinary64(one), 1.0);
+    EXPECT_EQ(littleEndianBinary64(minusTwo), -2.0);
+}
+
+TEST_F(BurstBlockTest, FourHundredFiftyValuesFitAndAreReadInBoundedPieces) {
+    const std::vector<double> expected = rampValues(450);
+    session.reply(block(dataBytes(expected)));
+
+    const BlockRead result = read();
+
+    EXPECT_EQ(result.status, BlockStatus::Complete);
+    EXPECT_EQ(result.announcedBytes, 3600U);
+    EXPECT_EQ(storedValues(), expected);
+    for (const ViUInt32 asked : session.readRequests()) {
+        EXPECT_LE(asked, READ_CHUNK_SIZE);
+    }
+    EXPECT_EQ(session.unreadBytes(), 0U);
+}
+
+TEST_F(BurstBlockTest, LengthNotAMultipleOfEightKeepsTheWholeValuesAndReadsTheRest) {
+    session.reply(block(dataBytes({0.25}) + "xyz"));
+
+    const BlockRead result = read();
+
+    EXPECT_EQ(result.status, BlockStatus::Complete);
+    EXPECT_EQ(storedValues(), std::vector<double>({0.25}));
+    EXPECT_EQ(session.unreadBytes(), 0U);
+}
+
+TEST_F(BurstBlockTest, AnEmptyBlockIsAResultWithNoValues) {
+    values.count = 7;  // left over from an earlier read
+    session.reply("#10\n");
+
+    const BlockRead result = read();
+
+    EXPECT_EQ(result.status, BlockStatus::Complete);
+    EXPECT_EQ(values.count, 0);
+    EXPECT_EQ(session.unreadBytes(), 0U);
+}
+
+TEST_F(BurstBlockTest, MoreValuesThanTheStoreKeepsTheFirstAndDropsTheRest) {
+    struct GuardedStore {
+        BurstValues burstValues;
+        std::array<double, 64> guard;
+    } guarded;
+    guarded.guard.fill(-1.0);
+    const std::vector<double> sent = rampValues(520);
+    session.reply(block(dataBytes(sent)));
+
+    const BlockRead result = readBurstBlock(link, guarded.burstValues, console, clock);
+
+    EXPECT_EQ(result.status, BlockStatus::ValuesDropped);
+    EXPECT_EQ(result.droppedValues, 20U);
+    ASSERT_EQ(guarded.burstValues.count, MAX_BURST_VALUES);
+    EXPECT_EQ(guarded.burstValues.values[499], sent[499]);
+    for (const double untouched : guarded.guard) {
+        EXPECT_EQ(untouched, -1.0);
+    }
+    EXPECT_EQ(session.unreadBytes(), 0U);
+    EXPECT_NE(console.str().find("The block held 520 values, more than the 500 that fit: the "
+                                 "first 500 were kept and 20 were dropped.\n"),
+              std::string::npos);
+}
+
+TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
+    struct Case {
+        const char* name;
+        bool endAfterData;
+    };
+    for (const Case& c : {Case{"cut off, then silence", false}, Case{"ended early", true}}) {
+        SCOPED_TRACE(c.name);
+        tolvane::VirtualClock caseClock;
+        scripted::ScriptedSession caseSession{&caseClock};
+        const std::string data = dataBytes({0.5, 0.75, 1.0});
+        caseSession.reply(blockHeader(data.size()) + data.substr(0, 20), c.endAfterData);
+        BurstValues caseValues;
+        std::ostringstream caseConsole;
+
+        const BlockRead result = readBurstBlock({caseSession.operations(), scripted::INSTRUMENT},
+                                                caseValues, caseConsole, caseClock);
+
+        EXPECT_EQ(result.status, BlockStatus::Short);
+        EXPECT_EQ(result.receivedBytes, 20U);
+        ASSERT_EQ(caseValues.count, 2);
+        EXPECT_EQ(caseValues.values[1], 0.75);
+        EXPECT_NE(caseConsole.str().find("The block announced 24 data bytes but only 20 arrived: "
+                                         "2 whole burst values were kept.\n"),
+                  std::string::npos);
+        // Bounded: at most one wait of the session's timeout.
+        EXPECT_LE(caseClock.now(), 2000 * 1000);
+    }
+}
+
+TEST_F(BurstBlockTest, RepliesThatAreNotDefiniteLengthBlocksAreRefusedAndDropped) {
+    struct Case {
+        const char* reply;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"+0,\"No error\"\n", "\"+0\""}, {"#0indefinite length data\n", "\"#0\""},
+        {"#A12345678\n", "\"#A\""},      {"#", "\"#\""},
+        {"#3 16abc\n", "\"#3 16\""},     {"1\n", "\"1\\n\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        tolvane::VirtualClock caseClock;
+        scripted::ScriptedSession caseSession{&caseClock};
+        caseSession.reply(c.reply);
+        BurstValues caseValues;
+        caseValues.count = 3;
+        std::ostringstream caseConsole;
+
+        const BlockRead result = readBurstBlock({caseSession.operations(), scripted::INSTRUMENT},
+                                                caseValues, caseConsole, caseClock);
+
+        EXPECT_EQ(result.status, BlockStatus::Refused);
+        EXPECT_EQ(caseValues.count, 0);
+        EXPECT_EQ(caseSession.unreadBytes(), 0U);
+        EXPECT_NE(caseConsole.str().find(std::string("The reply is not a definite-length block (it "
+                                                     "begins ") +
+                                         c.shown + "): no burst values were read"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(BurstBlockTest, NothingBeforeTheTimeoutIsABlockNeverReceived) {
+    const BlockRead result = read();
+
+    EXPECT_EQ(result.status, BlockStatus::NotReceived);
+    EXPECT_EQ(values.count, 0);
+    EXPECT_NE(console.str().find("No burst data block arrived before the timeout"),
+              std::string::npos);
+}
+
+TEST_F(BurstBlockTest, AFailedReadEndsTheBlock) {
+    session.reply(blockHeader(16) + dataBytes({0.125}), false);
+    session.readFault(VI_ERROR_IO);
+    session.reply(dataBytes({0.5}) + "\n");
+
+    const BlockRead result = read();
+
+    EXPECT_EQ(result.status, BlockStatus::Short);
+    EXPECT_EQ(storedValues(), std::vector<double>({0.125}));
+}
+
+// A talker that never ends its message: every read brings a full piece and 1 ms passes.
+tolvane::VirtualClock* endlessClock = nullptr;
+ViStatus TOLVANE_VISA_API endlessRead(ViSession, ViByte* buffer, ViUInt32 count,
+                                      ViUInt32* returnCount) {
+    std::memset(buffer, 'x', count);
+    *returnCount = count;
+    endlessClock->sleepFor(1000);
+    return VI_SUCCESS_MAX_CNT;
+}
+
+TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
+    tolvane::VirtualClock clock;
+    endlessClock = &clock;
+    VisaOperations endless;
+    endless.viRead = endlessRead;
+    BurstValues values;
+    std::ostringstream console;
+
+    const BlockRead result =
+        readBurstBlock({endless, scripted::INSTRUMENT}, values, console, clock);
+
+    EXPECT_EQ(result.status, BlockStatus::Refused);
+    EXPECT_LE(clock.now(), (IO_TIMEOUT_MS + 2) * MICROSECONDS_PER_MS);
+    endlessClock = nullptr;
+}
+
+}  // namespace

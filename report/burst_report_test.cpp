@@ -1,0 +1,145 @@
+// The report file: its bytes, its atomic replacement and what happens when it cannot be written.
+#include "report/burst_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+BurstValues valuesOf(std::initializer_list<double> list) {
+    BurstValues values;
+    for (const double value : list) {
+        values.values[static_cast<std::size_t>(values.count++)] = value;
+    }
+    return values;
+}
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+}
+
+class BurstReportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        directory = fs::temp_directory_path() /
+                    ("tolvane-report-" +
+                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        reportPath = (directory / "tolvane.txt").string();
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    std::size_t filesInDirectory() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
+    }
+
+    fs::path directory;
+    std::string reportPath;
+    std::ostringstream console;
+};
+
+const char* const TWO_BURST_REPORT =
+    "Tolvane.exe Output\r\n"
+    "\r\n"
+    "\r\n"
+    "Power of 2 GSM/EDGE bursts:\r\n"
+    "\r\n"
+    "\tPower of burst[1] = 10.00 dBm\r\n"
+    "\tPower of burst[2] = -inf dBm\r\n";
+
+TEST_F(BurstReportTest, WritesTheReportLinesWithCrLfAndConfirms) {
+    EXPECT_TRUE(writeBurstReport(valuesOf({1.0, 0.0}), reportPath, console));
+
+    EXPECT_EQ(fileBytes(reportPath), TWO_BURST_REPORT);
+    EXPECT_EQ(console.str(), "The 2 burst powers were saved to " + reportPath + " file.\n\n");
+    EXPECT_EQ(filesInDirectory(), 1U);
+}
+
+TEST_F(BurstReportTest, NoBurstsGiveTheHeaderAndCountOnly) {
+    EXPECT_TRUE(writeBurstReport(BurstValues{}, reportPath, console));
+
+    EXPECT_EQ(fileBytes(reportPath),
+              "Tolvane.exe Output\r\n\r\n\r\nPower of 0 GSM/EDGE bursts:\r\n\r\n");
+    EXPECT_EQ(console.str(), "The 0 burst powers were saved to " + reportPath + " file.\n\n");
+}
+
+TEST_F(BurstReportTest, AnExistingReportIsReplacedWhole) {
+    writeFile(reportPath, std::string(5000, 'o') + "an old and much longer report\r\n");
+
+    EXPECT_TRUE(writeBurstReport(valuesOf({1.0, 0.0}), reportPath, console));
+
+    EXPECT_EQ(fileBytes(reportPath), TWO_BURST_REPORT);
+}
+
+TEST_F(BurstReportTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsThePowers) {
+    struct Case {
+        const char* name;
+        void (*arrange)(const std::string& reportPath);
+        std::string path;
+        bool oldReportKept;
+    };
+    const std::string missingDirectory = (directory / "no-such-folder" / "tolvane.txt").string();
+    const Case cases[] = {
+        {"the folder does not exist", [](const std::string&) {}, missingDirectory, false},
+        {"the temporary file cannot be created",
+         [](const std::string& path) {
+             writeFile(path, "old report\r\n");
+             fs::create_directory(path + ".partial");
+         },
+         reportPath, true},
+        {"the report's name is taken by a folder",
+         [](const std::string& path) { fs::create_directory(path); }, reportPath, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        c.arrange(c.path);
+        std::ostringstream caseConsole;
+
+        EXPECT_FALSE(writeBurstReport(valuesOf({1.0, 0.0}), c.path, caseConsole));
+
+        // The system's reason sits between the path and the rest; its words are the platform's.
+        const std::string shown = caseConsole.str();
+        const std::string opening = "The report could not be written to " + c.path + ": ";
+        const std::string rest =
+            ".\nNo report was written; an earlier report there is left as it was. The burst "
+            "powers follow.\n\n"
+            "Power of 2 GSM/EDGE bursts:\n\n"
+            "\tPower of burst[1] = 10.00 dBm\n"
+            "\tPower of burst[2] = -inf dBm\n\n";
+        ASSERT_GT(shown.size(), opening.size() + rest.size());
+        EXPECT_EQ(shown.substr(0, opening.size()), opening);
+        EXPECT_EQ(shown.substr(shown.size() - rest.size()), rest);
+        const std::string reason =
+            shown.substr(opening.size(), shown.size() - opening.size() - rest.size());
+        if (c.path == missingDirectory) {
+            EXPECT_EQ(reason, std::generic_category().message(ENOENT));
+        }
+        if (c.oldReportKept) {
+            EXPECT_EQ(fileBytes(c.path), "old report\r\n");
+            EXPECT_TRUE(fs::is_directory(c.path + ".partial"));
+        } else {
+            EXPECT_FALSE(fs::exists(c.path + ".partial"));
+        }
+    }
+}
+
+}  // namespace
