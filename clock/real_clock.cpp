@@ -11,9 +11,16 @@ Microseconds RealClock::now() {
         .count();
 }
 
+// A system sleep can end before its time: on Windows it counts whole milliseconds of the
+// system timer, and a pause of 9.23 ms may end after 9. Whoever waits for a moment (a reply
+// due, a capture ended) must find it reached on waking, so the rest is slept again.
 void RealClock::sleepFor(Microseconds duration) {
-    if (duration > 0) {
-        std::this_thread::sleep_for(std::chrono::microseconds(duration));
+    if (duration <= 0) {
+        return;
+    }
+    const Microseconds until = now() + duration;
+    for (Microseconds left = duration; left > 0; left = until - now()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(left));
     }
 }
 
