@@ -1,7 +1,9 @@
 # Builds that hunt for memory and undefined-behaviour faults. Both need clang.
 #
 # TOLVANE_SANITIZE=ON: every target, the tests included, is built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the first fault found ends the process (no recovery).
+# UndefinedBehaviorSanitizer, and the first fault found ends the process (no recovery). The
+# standard library's own checks are on too, so an index past the end of a std::array or a
+# std::vector is caught even where it stays inside one object.
 #
 # TOLVANE_FUZZ=ON: the same, plus libFuzzer's coverage instrumentation on every library, so
 # that the harnesses under fuzz/ can steer their inputs through the program's code.
@@ -14,7 +16,7 @@ if(TOLVANE_SANITIZE OR TOLVANE_FUZZ)
                         "-DCMAKE_CXX_COMPILER=clang++-14")
   endif()
   set(tolvane_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
-  add_compile_options(${tolvane_sanitizers} -fno-omit-frame-pointer)
+  add_compile_options(${tolvane_sanitizers} -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
   add_link_options(${tolvane_sanitizers})
 endif()
 
