@@ -82,6 +82,47 @@ TEST(CompressBlock, ReplyIsReadyAfterTheProcessingTimeAndAfterTheCapture) {
     EXPECT_EQ(bench.device.serialPoll(1000 + 46154 + 45000) & 0x10, 0x10);
 }
 
+TEST(CompressBlock, WithoutTheIfTriggerTheWindowsMissTheBursts) {
+    AnalyzerBench bench;
+    bench.send(SETUP_MESSAGE);
+    bench.send(":WAV:TRIG:SOUR IMM\n");
+    bench.send(sweepMessage(4));
+    bench.send("INIT:IMM\n");
+    bench.query("*OPC?\n");
+    bench.send(COMPRESS_QUERY);
+    const DecodedBlock block = decodeBlock(bench.readReply(), true);
+    ASSERT_EQ(block.values.size(), 4U);
+    for (double value : block.values) {
+        EXPECT_NEAR(dbmForAmplitude(value), SignalSettings{}.noiseFloorDbm, 1e-9);
+    }
+}
+
+TEST(CompressBlock, OtherDataFormatsAnswerInTheirOwnForm) {
+    struct Case {
+        std::string_view format;
+        std::string_view reply;
+    };
+    BenchSetup setup;
+    setup.signal.powerSpreadDb = 0.0;
+    setup.signal.nominalPowerDbm = 0.0;  // amplitude sqrt(0.1)
+    const Case cases[] = {
+        {":FORM ASC", "3.162277660E-01,3.162277660E-01\n"},
+        {":FORM REAL,32;:FORM:BORD NORM",
+         std::string_view("#18\x3e\xa1\xe8\x9b\x3e\xa1\xe8\x9b\n", 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        AnalyzerBench bench(setup);
+        bench.send(SETUP_MESSAGE);
+        bench.send(std::string(c.format) + "\n");
+        bench.send(sweepMessage(2));
+        bench.send("INIT:IMM\n");
+        bench.query("*OPC?\n");
+        bench.send(COMPRESS_QUERY);
+        EXPECT_EQ(bench.readReply(), c.reply);
+    }
+}
+
 TEST(CompressBlock, BurstPowersAreSeededQuantizedAndWithinTheSpread) {
     SignalSettings signal;
     signal.nominalPowerDbm = -12.345;

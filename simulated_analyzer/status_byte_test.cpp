@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "simulated_analyzer/analyzer_test_bench.h"
+#include "simulated_analyzer/command_execution.h"
 #include "simulated_analyzer/error_queue.h"
 
 namespace sim::testing {
@@ -30,6 +31,8 @@ TEST(StatusByte, MessageAvailableWhileAReplyIsReadyAndNotWhollyRead) {
     bench.readNow();
     EXPECT_EQ(bench.device.serialPoll(bench.now), 0);
     EXPECT_FALSE(bench.device.replyPending(bench.now));
+    // A reply earlier in the same message is already waiting when *STB? runs.
+    EXPECT_EQ(bench.query("*CLS;*IDN?;*STB?\n"), std::string(IDENTITY) + ";16\n");
 }
 
 TEST(StatusByte, ErrorQueueBitFollowsTheQueue) {
