@@ -32,7 +32,7 @@ DrainEnd drainErrorQueue(const InstrumentLink& link, std::ostream& console, tolv
         const ErrorReplyKind kind = classifyErrorReply(reply.data(), received);
         if (kind == ErrorReplyKind::NoReply) {
             console << "No reply to SYST:ERR? before the timeout: the error queue may hold "
-                       "entries that were not shown.\n";
+                       "entries that were not shown.\n\n";
             return DrainEnd::NoReply;
         }
         console << formattedText("%s\n", reinterpret_cast<const char*>(reply.data()));
@@ -46,7 +46,7 @@ DrainEnd drainErrorQueue(const InstrumentLink& link, std::ostream& console, tolv
         }
     }
     console << formattedText(
-        "The error queue did not come to its end after %d replies: the drain stopped there.\n",
+        "The error queue did not come to its end after %d replies: the drain stopped there.\n\n",
         MAX_ERROR_REPLIES);
     return DrainEnd::ReplyLimitHit;
 }

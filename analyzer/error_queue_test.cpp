@@ -95,7 +95,7 @@ TEST_F(DrainErrorQueueTest, AnEmptyReplyEndsTheDrainAndSaysSo) {
               "Querying instrument to see if any errors in Queue.\n"
               "-113,\"Undefined header\"\n\n"
               "No reply to SYST:ERR? before the timeout: the error queue may hold entries that "
-              "were not shown.\n");
+              "were not shown.\n\n");
 }
 
 TEST_F(DrainErrorQueueTest, AQueueThatNeverEmptiesIsDrainedAHundredTimesAtMost) {
@@ -106,7 +106,7 @@ TEST_F(DrainErrorQueueTest, AQueueThatNeverEmptiesIsDrainedAHundredTimesAtMost) 
     EXPECT_EQ(drain(), DrainEnd::ReplyLimitHit);
     EXPECT_EQ(queries(), MAX_ERROR_REPLIES);
     EXPECT_NE(console.str().find("The error queue did not come to its end after 100 replies: "
-                                 "the drain stopped there.\n"),
+                                 "the drain stopped there.\n\n"),
               std::string::npos);
 }
 

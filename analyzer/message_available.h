@@ -20,8 +20,9 @@ struct MessageWait {
 };
 
 // The first poll is made at once and a pause follows only a poll that did not find the bit.
-// A poll that the library reports as failed counts as one that did not find it. After
-// MAX_SERIAL_POLLS polls and their pauses the whole I/O timeout has passed. Writes the
+// A poll that the library reports as failed counts as one that did not find it. The wait
+// gives up once IO_TIMEOUT_MS have passed on the clock since the first poll, which with
+// prompt polls is after MAX_SERIAL_POLLS polls and their pauses. Writes the
 // poll count to the console, or that the wait gave up.
 MessageWait waitForMessageAvailable(const InstrumentLink& link, std::ostream& console,
                                     tolvane::Clock& clock);

@@ -63,17 +63,31 @@ TEST_F(MessageAvailableTest, GivesUpOnceTheIoTimeoutHasPassedInPolls) {
     EXPECT_EQ(clock.now(), 10000 * 1000);
     EXPECT_EQ(console.str(),
               "\nThe analyzer has no reply ready: the Message Available status bit was not set "
-              "after 500 serial polls (10000 ms).\n\n");
+              "after 500 serial polls in 10000 ms.\n\n");
 }
 
 TEST_F(MessageAvailableTest, AFailedPollDoesNotFindTheBit) {
     session.statusBytes({0x10});
-    session.pollStatus(VI_ERROR_TMO);
+    session.pollStatus(VI_ERROR_IO);
 
     const MessageWait result = wait();
 
     EXPECT_FALSE(result.available);
     EXPECT_EQ(result.polls, MAX_SERIAL_POLLS);
+}
+
+TEST_F(MessageAvailableTest, PollsThatTimeOutGiveUpOnceTheIoTimeoutHasPassed) {
+    // Each poll waits out the library's 2000 ms timeout before it fails.
+    session.pollStatus(VI_ERROR_TMO);
+
+    const MessageWait result = wait();
+
+    EXPECT_FALSE(result.available);
+    EXPECT_EQ(result.polls, 5);
+    EXPECT_EQ(clock.now(), 5 * (2000 + 20) * 1000);
+    EXPECT_EQ(console.str(),
+              "\nThe analyzer has no reply ready: the Message Available status bit was not set "
+              "after 5 serial polls in 10100 ms.\n\n");
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ struct ScriptedSession::Access {
             *statusByte = s.statusBytes_[index];
             ++s.pollsAnswered_;
         }
+        if (s.pollStatus_ == VI_ERROR_TMO && s.clock_ != nullptr) {
+            s.clock_->sleepFor(static_cast<tolvane::Microseconds>(s.timeoutMs_) * 1000);
+        }
         return s.pollStatus_;
     }
 

@@ -42,7 +42,8 @@ class ScriptedSession {
 
     // Status bytes of successive serial polls; after the last one it repeats.
     void statusBytes(std::vector<ViUInt16> bytes);
-    // The completion code of every serial poll.
+    // The completion code of every serial poll; a timeout first waits out the session's
+    // I/O timeout on the clock.
     void pollStatus(ViStatus status);
 
     void openStatus(ViStatus status);
