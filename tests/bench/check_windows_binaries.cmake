@@ -15,6 +15,8 @@
 #   LIBRARY_NAMES    the VISA library names PROGRAM must ask for (comma-separated)
 #   ABSENT_NAMES     names it must not ask for (comma-separated, may be empty)
 
+cmake_minimum_required(VERSION 3.25)
+
 set(SYSTEM_DLLS KERNEL32.dll msvcrt.dll ucrtbase.dll USER32.dll ADVAPI32.dll SHELL32.dll
     WS2_32.dll bcrypt.dll)
 set(VISA_OPERATIONS viClear viClose viOpen viOpenDefaultRM viPrintf viQueryf viRead viReadSTB
@@ -87,11 +89,12 @@ endif()
 
 if(EXISTS ${DROPIN})
   dump_headers(${DROPIN} dump)
+  # The export names, one per line of the table: "[   0] viClear".
   string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" table "${dump}")
-  string(REGEX MATCHALL "\\] [^\n]+" entries "${table}")
+  string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" entries "${table}")
   set(exported "")
   foreach(entry IN LISTS entries)
-    string(SUBSTRING "${entry}" 2 -1 name)
+    string(REGEX REPLACE "^\\[ *[0-9]+\\] " "" name "${entry}")
     string(STRIP "${name}" name)
     list(APPEND exported ${name})
   endforeach()

@@ -15,6 +15,8 @@
 #   EXPECTED_REPORT  file of the report's exact bytes, or NONE when no report may be written
 #   STDERR           SIMULATED: one line saying the analyzer is simulated; EMPTY: nothing
 
+cmake_minimum_required(VERSION 3.25)
+
 set(RUN_SECONDS_BOUND 60)
 
 function(fail what)
