@@ -99,14 +99,16 @@ struct AnalyzerDevice::State {
         });
     }
 
-    void executeMessage(std::string_view message, Microseconds now);
+    void executeMessage(std::string_view message, Microseconds now, ComputeBudget& budget);
     void executeInput(Microseconds now);
 };
 
-void AnalyzerDevice::State::executeMessage(std::string_view message, Microseconds now) {
+void AnalyzerDevice::State::executeMessage(std::string_view message, Microseconds now,
+                                           ComputeBudget& budget) {
     ExecutionContext context;
     context.now = now;
     context.holdUntil = now;
+    context.budget = &budget;
     std::vector<HeaderNode> currentPath;
     const std::vector<std::string_view> units = splitMessageUnits(message);
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -151,6 +153,7 @@ void AnalyzerDevice::State::executeInput(Microseconds now) {
         text.remove_suffix(1);
     }
     // A line feed inside the bytes also ends a program message.
+    ComputeBudget budget;
     bool first = true;
     while (true) {
         const std::size_t lineFeed = text.find('\n');
@@ -158,7 +161,7 @@ void AnalyzerDevice::State::executeInput(Microseconds now) {
             interruptUnreadReply();
         }
         first = false;
-        executeMessage(text.substr(0, lineFeed), now);
+        executeMessage(text.substr(0, lineFeed), now, budget);
         if (lineFeed == std::string_view::npos) {
             break;
         }

@@ -92,7 +92,8 @@ double envelopeAt(const SignalSettings& signal, double firstBurstUs, std::int64_
 }
 
 RmsResult computeRmsWindows(const SignalSettings& signal, double firstBurstUs,
-                            std::int64_t captureSamples, const RmsWindows& windows) {
+                            std::int64_t captureSamples, const RmsWindows& windows,
+                            ComputeBudget& budget) {
     const double captureS = static_cast<double>(captureSamples) * SAMPLE_INTERVAL_S;
     if (!(windows.offsetS >= 0.0) || !(windows.lengthS >= SAMPLE_INTERVAL_S) ||
         !(windows.intervalS > 0.0)) {
@@ -112,15 +113,17 @@ RmsResult computeRmsWindows(const SignalSettings& signal, double firstBurstUs,
         if (start + length > captureSamples) {
             break;
         }
-        if (k >= MAX_COMPRESS_WINDOWS) {
+        if (k >= budget.windows) {
             return RmsResult{{}, TOO_MUCH_DATA};
         }
         starts.push_back(start);
     }
-    if (static_cast<double>(starts.size()) * static_cast<double>(length) >
-        static_cast<double>(MAX_COMPRESS_SAMPLES)) {
+    const double samples = static_cast<double>(starts.size()) * static_cast<double>(length);
+    if (samples > static_cast<double>(budget.samples)) {
         return RmsResult{{}, TOO_MUCH_DATA};
     }
+    budget.windows -= static_cast<std::int64_t>(starts.size());
+    budget.samples -= static_cast<std::int64_t>(samples);
     BurstAmplitudeCache cache{signal};
     const double noise = amplitudeForDbm(signal.noiseFloorDbm);
     RmsResult result;

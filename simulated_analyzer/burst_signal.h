@@ -23,10 +23,16 @@ inline constexpr double USEFUL_PART_US = 543.0;
 // The envelope is sampled once a microsecond.
 inline constexpr double SAMPLE_INTERVAL_S = 1e-6;
 
-// Bounds on one compress query, so that no message can make the analyzer work or answer
-// without end: the windows it answers and the samples it sums over all of them.
+// What the analyzer will compute for the compress queries of one transfer of bytes from the
+// controller, so that no input can make it work or answer without end: the windows it
+// answers and the samples it sums over all of them. A whole 10 s capture fits.
 inline constexpr std::int64_t MAX_COMPRESS_WINDOWS = 100000;
 inline constexpr std::int64_t MAX_COMPRESS_SAMPLES = 10000000;
+
+struct ComputeBudget {
+    std::int64_t windows = MAX_COMPRESS_WINDOWS;
+    std::int64_t samples = MAX_COMPRESS_SAMPLES;
+};
 
 double amplitudeForDbm(double powerDbm);
 double dbmForAmplitude(double amplitude);
@@ -46,7 +52,9 @@ struct RmsResult {
     ScpiError error = NO_ERROR;
 };
 
+// Refuses with -223,"Too much data" what would exceed the budget; spends it otherwise.
 RmsResult computeRmsWindows(const SignalSettings& signal, double firstBurstUs,
-                            std::int64_t captureSamples, const RmsWindows& windows);
+                            std::int64_t captureSamples, const RmsWindows& windows,
+                            ComputeBudget& budget);
 
 }  // namespace sim

@@ -204,7 +204,6 @@ void startCapture(InstrumentState& state, ExecutionContext& context) {
         return;
     }
     Capture capture;
-    capture.start = context.now;
     capture.samples =
         static_cast<std::int64_t>(std::llround(state.settings.sweepTimeS / SAMPLE_INTERVAL_S));
     if (!state.faults.captureNeverEnds) {
@@ -293,8 +292,9 @@ void compress(InstrumentState& state, const std::vector<Parameter>& parameters,
         queueError(state, SETTINGS_CONFLICT);
         return;
     }
-    const RmsResult rms = computeRmsWindows(state.signal, capture->firstBurstUs, capture->samples,
-                                            RmsWindows{seconds[0], seconds[1], seconds[2]});
+    const RmsResult rms =
+        computeRmsWindows(state.signal, capture->firstBurstUs, capture->samples,
+                          RmsWindows{seconds[0], seconds[1], seconds[2]}, *context.budget);
     if (rms.error.number != NO_ERROR.number) {
         queueError(state, rms.error);
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clock/clock.h"
+#include "simulated_analyzer/burst_signal.h"
 #include "simulated_analyzer/command_table.h"
 #include "simulated_analyzer/instrument_state.h"
 #include "simulated_analyzer/scpi_parser.h"
@@ -34,6 +35,8 @@ struct ExecutionContext {
     // *WAI holds the replies of the units after it until the running capture has ended.
     std::optional<tolvane::Microseconds> holdUntil;  // nothing: held for ever
     std::vector<ReplyPart> replies;
+    // Shared by every message of one transfer of bytes.
+    ComputeBudget* budget = nullptr;
 };
 
 void executeUnit(InstrumentState& state, CommandId command, bool query,

@@ -14,7 +14,6 @@
 namespace sim {
 
 struct Capture {
-    tolvane::Microseconds start = 0;
     std::optional<tolvane::Microseconds> end;  // nothing: it never ends
     std::int64_t samples = 0;                  // the sweep, one sample a microsecond
     double firstBurstUs = 0.0;                 // the first rising edge after the start

@@ -82,5 +82,20 @@ TEST(Robustness, ComputeBoundsRefuseQueriesThatWouldNotEnd) {
     }
 }
 
+TEST(Robustness, ComputeBoundsHoldForAllTheQueriesOfOneTransfer) {
+    AnalyzerBench bench;
+    bench.send(":CONF:WAV;:WAV:SWE:TIME 10;:INIT:IMM\n");
+    bench.query("*OPC?\n");
+    // Each query sums 2166 windows of 500 samples: the tenth would pass the budget.
+    std::string queries;
+    for (int i = 0; i < 5; ++i) {
+        queries += ":CALC:DATA0:COMP? RMS,25E-6,500E-6,4.61538461538E-3;";
+    }
+    bench.send(queries + "\n" + queries + "\n");
+    EXPECT_FALSE(bench.readReply().empty());
+    EXPECT_EQ(bench.drainErrors(), (std::vector<std::string>{"-410,\"Query INTERRUPTED\"\n",
+                                                             "-223,\"Too much data\"\n"}));
+}
+
 }  // namespace
 }  // namespace sim::testing
