@@ -46,6 +46,7 @@ TEST(Robustness, AMessageBeyondTheInputBufferIsDroppedWhole) {
     }
     bench.device.receive("\n", true, bench.now);
     EXPECT_EQ(bench.query("DISP:ENAB?\n"), "1\n");
+    EXPECT_EQ(bench.query("*ESR?\n"), "136\n");  // power on and device-dependent error
     EXPECT_EQ(bench.drainErrors(), std::vector<std::string>{"-363,\"Input buffer overrun\"\n"});
 }
 
