@@ -42,16 +42,20 @@ TEST_F(TimeoutTest, EachSessionKeepsItsOwnTimeout) {
 }
 
 TEST_F(TimeoutTest, AnUnansweredQueryTimesOutAndLeavesTheOutValueUntouched) {
+    BenchSetup setup;
+    setup.device.captureNeverEnds = true;
+    openBench(setup);
     ASSERT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
+    ASSERT_EQ(simViPrintf(instrument, "INIT:IMM\n"), VI_SUCCESS);
     long asLong = -5;
-    EXPECT_EQ(simViQueryf(instrument, ":STAT:QUES:EVENT?\n", "%ld", &asLong), VI_ERROR_TMO);
+    EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%ld", &asLong), VI_ERROR_TMO);
     EXPECT_EQ(asLong, -5);
     EXPECT_EQ(clock.now(), 10000 * US_PER_MS);
     int asInt = -6;
-    EXPECT_EQ(simViQueryf(instrument, ":STAT:QUES:EVENT?\n", "%d", &asInt), VI_ERROR_TMO);
+    EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%d", &asInt), VI_ERROR_TMO);
     EXPECT_EQ(asInt, -6);
     EXPECT_EQ(clock.now(), 20000 * US_PER_MS);
-    EXPECT_EQ(receivedMessages().size(), 2U) << "the command itself was sent each time";
+    EXPECT_EQ(receivedMessages().size(), 3U) << "the query itself was sent each time";
 }
 
 TEST_F(TimeoutTest, OnlyTheTimeoutAttributeIsTakenAndARefusedOneChangesNothing) {
