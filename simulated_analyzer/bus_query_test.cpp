@@ -1,0 +1,85 @@
+// Queries over the simulated bus: the command is sent, one reply is awaited within the
+// session timeout and one decimal integer is read from it into a long or an int; a reply
+// with no integer in it is an error and leaves the out value alone.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/formatted_io.h"
+
+namespace sim::testing {
+namespace {
+
+constexpr tolvane::Microseconds US_PER_MS = 1000;
+
+using QueryTest = BusTest;
+
+TEST_F(QueryTest, AQueryReadsTheIntegerOfTheReplyAsALongOrAnInt) {
+    ASSERT_EQ(simViPrintf(instrument, ":NO:SUCH:HEADER\n"), VI_SUCCESS);
+    long error = 0;
+    EXPECT_EQ(simViQueryf(instrument, "SYST:ERR?\n", "%ld", &error), VI_SUCCESS);
+    EXPECT_EQ(error, -113);
+    int empty = -1;
+    EXPECT_EQ(simViQueryf(instrument, "SYST:ERR?\n", "%d", &empty), VI_SUCCESS);
+    EXPECT_EQ(empty, 0);
+}
+
+TEST_F(QueryTest, AQueryWaitsForItsReplyAsLongAsTheTimeoutAllows) {
+    ASSERT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
+    ASSERT_EQ(simViPrintf(instrument, ":WAV:SWE:TIME 20ms;:INIT:IMM\n"), VI_SUCCESS);
+    int done = 0;
+    EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%d", &done), VI_SUCCESS);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(clock.now(), 20 * US_PER_MS) << "the reply comes when the capture ends";
+}
+
+TEST_F(QueryTest, AReplyWithNoIntegerIsAnErrorAndLeavesTheOutValueUntouched) {
+    long asLong = 77;
+    const ViStatus longStatus = simViQueryf(instrument, "*IDN?\n", "%ld", &asLong);
+    EXPECT_LT(longStatus, VI_SUCCESS);
+    EXPECT_NE(longStatus, VI_ERROR_TMO) << "the reply came";
+    EXPECT_EQ(asLong, 77);
+    int asInt = 78;
+    EXPECT_LT(simViQueryf(instrument, "*IDN?\n", "%d", &asInt), VI_SUCCESS);
+    EXPECT_EQ(asInt, 78);
+    int next = -1;
+    EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%d", &next), VI_SUCCESS)
+        << "the whole reply was read, nothing of it is left over";
+    EXPECT_EQ(next, 1);
+}
+
+TEST(DecimalIntegerOfAReply, IsReadAsScanfReadsOne) {
+    struct Case {
+        std::string reply;
+        std::optional<long> value;
+    };
+    const std::vector<Case> cases = {
+        {"1\n", 1},
+        {"+0,\"No error\"\n", 0},
+        {"-113,\"Undefined header\"\n", -113},
+        {" \t\r\n+42\n", 42},
+        {"007", 7},
+        {"16\n", 16},
+        {"1.5E+01\n", 1},
+        {std::to_string(std::numeric_limits<long>::min()), std::numeric_limits<long>::min()},
+        {std::to_string(std::numeric_limits<long>::max()) + "0", std::nullopt},
+        {"", std::nullopt},
+        {"\n", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {"--1", std::nullopt},
+        {"x1", std::nullopt},
+        {"Tolvane,Simulated", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseDecimalInteger(c.reply), c.value) << '"' << c.reply << '"';
+    }
+}
+
+}  // namespace
+}  // namespace sim::testing
