@@ -46,8 +46,8 @@ BlockRead refuseBlock(const InstrumentLink& link, const ReplyRead& lastRead, std
     }
     console << formattedText(
         "The reply is not a definite-length block (it begins %s): no burst values were read; "
-        "%llu more bytes of it were dropped.\n\n",
-        seen.c_str(), static_cast<unsigned long long>(dropped));
+        "%lu more bytes of it were dropped.\n\n",
+        seen.c_str(), static_cast<unsigned long>(dropped));
     BlockRead block;
     block.status = BlockStatus::Refused;
     return block;
