@@ -12,7 +12,9 @@ endif()
 get_directory_property(tolvane_saved_compile_options COMPILE_OPTIONS)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(${TOLVANE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# Its headers are system headers, as those of the installed package are in a native build.
+add_subdirectory(${TOLVANE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
+                 SYSTEM)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${tolvane_saved_compile_options}")
 
 if(TOLVANE_WINE_EMULATOR)
