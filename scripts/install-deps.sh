@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Tolvane needs, when they are missing.
+# With --windows, also the MinGW-w64 cross compilers, GoogleTest's sources for the cross
+# builds and 64-bit Wine, which the Windows builds and their tests need.
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libgmock-dev)
+if [ "${1:-}" = "--windows" ]; then
+  packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
