@@ -29,6 +29,29 @@ int serialPollCount();
 
 // The operations themselves, with the library's signatures and conventions. The drop-in
 // library exports them under the library's own names.
+//
+// What they return beyond VI_SUCCESS:
+// - a handle that is no open session of the right kind (null, unknown, closed, or a resource
+//   manager where an instrument is wanted): VI_ERROR_INV_SESSION (VI_ERROR_INV_OBJECT for
+//   viClose); a null out-pointer: VI_ERROR_USER_BUF. Neither waits nor sends anything.
+// - viOpen: VI_ERROR_INV_RSRC_NAME for a name that is not "GPIB[board]::primary[::INSTR]",
+//   VI_ERROR_RSRC_NFOUND when nothing is at that address, VI_SUCCESS_DEV_NPRESENT when the bus
+//   has no listener but the session is made all the same.
+// - viSetAttribute: VI_ERROR_NSUP_ATTR for any attribute but VI_ATTR_TMO_VALUE (milliseconds;
+//   a new session has 2000); VI_ERROR_INV_PARAMETER for a timeout wider than 32 bits.
+// - viPrintf: VI_ERROR_INV_FMT when the format is null or does not format.
+// - viQueryf: VI_ERROR_INV_FMT, before anything is sent, for a write format with a conversion
+//   other than "%%" or a read format other than "%ld" (long*) and "%d" (int*); after the
+//   reply, VI_ERROR_INV_FMT when it holds no integer that fits. The out value is written
+//   only on success.
+// - viRead: VI_SUCCESS at END, VI_SUCCESS_MAX_CNT when the count is reached first,
+//   VI_ERROR_TMO when the timeout passes first; the count of bytes stored is set in every
+//   case. No byte value ends a read: there is no termination character.
+// - viReadSTB: VI_ERROR_IO when the poll fails; the status byte is then left as it was.
+// - viClose: VI_ERROR_SYSTEM_ERROR when the resource manager's close fails; its sessions are
+//   released all the same.
+// - A device that has stopped answering: every transfer (write, read, query, poll, clear)
+//   waits out the session timeout and returns VI_ERROR_TMO.
 extern "C" {
 ViStatus TOLVANE_VISA_API simViOpenDefaultRM(ViSession* resourceManager);
 ViStatus TOLVANE_VISA_API simViOpen(ViSession resourceManager, const char* resource,
