@@ -18,6 +18,9 @@ if(TOLVANE_SANITIZE OR TOLVANE_FUZZ)
   set(tolvane_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
   add_compile_options(${tolvane_sanitizers} -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
   add_link_options(${tolvane_sanitizers})
+  # clang's -Wconversion also warns of every change of signedness, which GCC's does not; the
+  # project's warnings are those of the normal GCC build, so these builds keep the same set.
+  add_compile_options(-Wno-sign-conversion)
 endif()
 
 if(TOLVANE_FUZZ)
