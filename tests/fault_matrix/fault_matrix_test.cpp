@@ -353,8 +353,8 @@ TEST_P(FaultMatrixTest, ConsoleExitStatusReportAndTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultMatrix, FaultMatrixTest, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                             return testName(info.param.name);
+                         [](const ::testing::TestParamInfo<Row>& row) {
+                             return testName(row.param.name);
                          });
 
 class TimedFaultTest : public ::testing::TestWithParam<TimedFault> {};
@@ -372,8 +372,8 @@ TEST_P(TimedFaultTest, EndsInTimeWithAFaultStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultMatrix, TimedFaultTest, ::testing::ValuesIn(timedFaults()),
-                         [](const ::testing::TestParamInfo<TimedFault>& info) {
-                             return testName(info.param.name);
+                         [](const ::testing::TestParamInfo<TimedFault>& timed) {
+                             return testName(timed.param.name);
                          });
 
 // One report through every fault that must leave it alone, then a healthy run over it.
