@@ -190,7 +190,8 @@ const std::vector<Row>& rows() {
          "3\n",
          Location::Folder,
          EXIT_REPORT_NOT_WRITTEN,
-         {"The report could not be written to {report}: Is a directory.\n" + POWERS_FOLLOW},
+         // The system's reason for refusing the rename differs between platforms.
+         {"The report could not be written to {report}: ", ".\n" + POWERS_FOLLOW},
          ReportState::FolderKept,
          3,
          false,
