@@ -67,6 +67,9 @@ build-win64/wine-run.sh cmd /c exit
 wineserver="$(dirname "$(wine_loader)")/wineserver64"
 [ -x "$wineserver" ] || wineserver="$(command -v wineserver)"
 export WINEPREFIX="$PWD/build-win64/wineprefix"
+# The server of that first start may still be winding down: wait for it, then start the
+# persistent one (wineserver -p refuses while another server runs in the prefix).
+"$wineserver" -w
 "$wineserver" -p
 trap '"$wineserver" -k || true' EXIT
 ctest --test-dir build-win64 --output-on-failure -j"$jobs"
