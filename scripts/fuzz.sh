@@ -34,6 +34,7 @@ export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:quarantine_size_mb=16
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
 root="$(pwd)"
+rm -rf build-fuzz/results
 mkdir -p build-fuzz/results
 
 # fuzz_one <harness>: replay, then fuzz; writes build-fuzz/results/<harness>.txt
