@@ -23,6 +23,7 @@ rss_limit_mb="${FUZZ_RSS_LIMIT_MB:-2048}"
 max_len="${FUZZ_MAX_LEN:-8192}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
 
+rm -rf build-fuzz/results
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DTOLVANE_FUZZ=ON
 targets=()
@@ -34,7 +35,6 @@ export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:quarantine_size_mb=16
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
 root="$(pwd)"
-rm -rf build-fuzz/results
 mkdir -p build-fuzz/results
 
 # fuzz_one <harness>: replay, then fuzz; writes build-fuzz/results/<harness>.txt
