@@ -61,16 +61,20 @@ echo "== 64-bit Windows: build, every test under Wine, package"
 cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-win64 -j"$jobs"
-# Wine's first start makes the prefix and is slow: do it once, then keep one Wine server
-# running for all the tests instead of one per test.
-build-win64/wine-run.sh cmd /c exit
+# Wine's first start makes the prefix and is slow: do it once, then keep one Wine server,
+# with Wine's own background services, running for all the tests instead of one per test.
+# The services are started here with no console of their own: had a test started them, they
+# would hold its output open and CTest would wait for them to end.
+export WINEPREFIX="$PWD/build-win64/wineprefix"
+mkdir -p "$WINEPREFIX"
 wineserver="$(dirname "$(wine_loader)")/wineserver64"
 [ -x "$wineserver" ] || wineserver="$(command -v wineserver)"
-export WINEPREFIX="$PWD/build-win64/wineprefix"
-# The server of that first start may still be winding down: wait for it, then start the
-# persistent one (wineserver -p refuses while another server runs in the prefix).
+# A server left running in this build's private prefix (by an earlier run, or by tests run
+# by hand) is ended first: wineserver -p refuses while another server runs there.
+"$wineserver" -k >/dev/null 2>&1 || true
 "$wineserver" -w
 "$wineserver" -p
 trap '"$wineserver" -k || true' EXIT
+build-win64/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1
 ctest --test-dir build-win64 --output-on-failure -j"$jobs"
 (cd build-win64 && cpack)
