@@ -94,7 +94,9 @@ BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues,
                    "read.\n\n";
         return BlockRead{};
     }
-    if (lead.received < BLOCK_LEAD_BYTES || header[0] != '#' || header[1] < '1' ||
+    // A message that ended with its second byte cannot hold the length digits: reading on
+    // would take them from whatever the analyzer says next.
+    if (lead.received < BLOCK_LEAD_BYTES || lead.ended || header[0] != '#' || header[1] < '1' ||
         header[1] > '9') {
         return refuseBlock(link, lead, console, clock, quotedBytes(header.data(), lead.received));
     }
@@ -117,7 +119,9 @@ BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues,
     std::array<unsigned char, READ_CHUNK_SIZE> chunk{};
     std::array<unsigned char, BYTES_PER_VALUE> group{};
     std::uint32_t groupFill = 0;
+    // A message that ended with its length digits brought no data.
     ReplyRead data;
+    data.ended = length.ended;
     while (block.receivedBytes < block.announcedBytes && !data.ended && !data.failed) {
         const std::uint32_t remaining = block.announcedBytes - block.receivedBytes;
         data = readReply(link, chunk.data(),

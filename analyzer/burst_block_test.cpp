@@ -236,6 +236,30 @@ TEST_F(BurstBlockTest, RepliesThatAreNotDefiniteLengthBlocksAreRefusedAndDropped
     }
 }
 
+TEST_F(BurstBlockTest, AMessageEndingInsideTheHeaderTakesNothingFromTheNextReply) {
+    const std::string nextReply = "+0,\"No error\"\n";
+    struct Case {
+        const char* header;
+        BlockStatus status;
+    };
+    for (const Case& c : {Case{"#2", BlockStatus::Refused}, Case{"#216", BlockStatus::Short}}) {
+        SCOPED_TRACE(c.header);
+        tolvane::VirtualClock caseClock;
+        scripted::ScriptedSession caseSession{&caseClock};
+        caseSession.reply(c.header);
+        caseSession.reply(nextReply);
+        BurstValues caseValues;
+        std::ostringstream caseConsole;
+
+        const BlockRead result = readBurstBlock({caseSession.operations(), scripted::INSTRUMENT},
+                                                caseValues, caseConsole, caseClock);
+
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(caseValues.count, 0);
+        EXPECT_EQ(caseSession.unreadBytes(), nextReply.size());
+    }
+}
+
 TEST_F(BurstBlockTest, NothingBeforeTheTimeoutIsABlockNeverReceived) {
     const BlockRead result = read();
 
