@@ -2,6 +2,7 @@
 // sees, what the analyzer receives and the report, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,8 @@ TEST_F(WholeRunTest, KQueuedErrorsGiveKPlusOneReplies) {
     const std::vector<std::string> rejectable = {":CAL:AUTO", ":WAV:BWID:RES", ":POW:RF:ATT"};
     for (std::size_t k = 0; k <= rejectable.size(); ++k) {
         SCOPED_TRACE(k);
-        setup.device.rejectedHeaders.assign(rejectable.begin(), rejectable.begin() + k);
+        setup.device.rejectedHeaders.assign(rejectable.begin(),
+                                            rejectable.begin() + static_cast<std::ptrdiff_t>(k));
 
         const RunOutcome outcome = bench.run(setup, "3\n");
 
