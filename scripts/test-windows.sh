@@ -76,5 +76,5 @@ wineserver="$(dirname "$(wine_loader)")/wineserver64"
 "$wineserver" -p
 trap '"$wineserver" -k || true' EXIT
 build-win64/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1
-ctest --test-dir build-win64 --output-on-failure -j"$jobs"
+ctest --test-dir build-win64 --output-on-failure --timeout 600 -j"$jobs"
 (cd build-win64 && cpack)

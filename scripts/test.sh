@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+# No test may hang the suite: each is stopped after ten minutes and counted failed.
+ctest --test-dir build --output-on-failure --timeout 600 -j"$(nproc)"
 
 if missing="$(bash scripts/test-windows.sh --check)"; then
   bash scripts/test-windows.sh
