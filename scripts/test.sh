@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Builds Tolvane and runs every test; then the Windows builds and their tests, when the
-# MinGW-w64 cross compilers and Wine are installed (bash scripts/install-deps.sh --windows).
-# With --harden, then the sanitizer suite, the fuzzers and valgrind (scripts/harden.sh).
+# Builds Tolvane and runs every test, installing what is missing first:
+#   1. the native build and its test suite;
+#   2. the Windows builds: 32-bit checked statically, 64-bit with the whole suite under Wine;
+#   3. the hardening checks: the suite under ASan and UBSan, bounded fuzzing, valgrind, and
+#      their figure line (scripts/harden.sh).
+# With --native, only the first (a quick run while working; nothing else is installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+
+native_only=0
+[ "${1:-}" = "--native" ] && native_only=1
+
+if [ $native_only = 1 ]; then
+  bash scripts/install-deps.sh
+else
+  bash scripts/install-deps.sh --windows
+fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 # No test may hang the suite: each is stopped after ten minutes and counted failed.
 ctest --test-dir build --output-on-failure --timeout 600 -j"$(nproc)"
+
+if [ $native_only = 1 ]; then
+  echo "SKIPPED: the Windows builds and the hardening checks (--native)"
+  exit 0
+fi
 
 if missing="$(bash scripts/test-windows.sh --check)"; then
   bash scripts/test-windows.sh
@@ -17,6 +33,4 @@ else
   echo "         (install them with: bash scripts/install-deps.sh --windows)"
 fi
 
-if [ "${1:-}" = "--harden" ]; then
-  bash scripts/harden.sh
-fi
+bash scripts/harden.sh
