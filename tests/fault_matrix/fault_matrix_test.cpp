@@ -15,15 +15,19 @@
 
 #include "app/exit_status.h"
 #include "simulated_analyzer/bench_setup.h"
-#include "tests/fault_matrix/fault_run.h"
 #include "tests/support/bench_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fault_matrix::FaultRun;
-using fault_matrix::ReportFolder;
-using fault_matrix::runOnBench;
+using FaultRun = whole_run::RunOutcome;
+using whole_run::runOnBench;
+
+// The report's folder of one row of the matrix.
+class ReportFolder : public whole_run::ReportFolder {
+  public:
+    ReportFolder() : whole_run::ReportFolder("tolvane-fault-matrix") {}
+};
 using tolvane::Microseconds;
 
 constexpr Microseconds MS = 1000;
@@ -279,15 +283,15 @@ std::string testName(const char* name) {
 void prepare(Location location, const std::string& reportPath) {
     switch (location) {
         case Location::EarlierReport:
-            fault_matrix::writeFile(reportPath, EARLIER_REPORT);
+            whole_run::writeFile(reportPath, EARLIER_REPORT);
             break;
         case Location::FullDisk:
-            fault_matrix::writeFile(reportPath, EARLIER_REPORT);
+            whole_run::writeFile(reportPath, EARLIER_REPORT);
             fs::create_symlink(FULL_DEVICE, reportPath + TEMPORARY_SUFFIX);
             break;
         case Location::Folder:
             fs::create_directory(reportPath);
-            fault_matrix::writeFile(reportPath + "/keep.txt", FOLDER_CONTENT);
+            whole_run::writeFile(reportPath + "/keep.txt", FOLDER_CONTENT);
             break;
     }
 }
@@ -337,7 +341,7 @@ TEST_P(FaultMatrixTest, ConsoleExitStatusReportAndTime) {
             break;
         case ReportState::FolderKept:
             EXPECT_TRUE(fs::is_directory(reportPath));
-            EXPECT_EQ(fault_matrix::fileBytes(reportPath + "/keep.txt"), FOLDER_CONTENT);
+            EXPECT_EQ(whole_run::fileBytes(reportPath + "/keep.txt"), FOLDER_CONTENT);
             for (int i = 0; i < row.burstsShown; ++i) {
                 const std::string line = whole_run::expectedBurstLine(setup.signal, i) + "\n";
                 EXPECT_NE(run.console.find(line), std::string::npos)
@@ -381,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(FaultMatrix, TimedFaultTest, ::testing::ValuesIn(timedF
 TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
     ReportFolder folder;
     const std::string reportPath = folder.reportPath();
-    fault_matrix::writeFile(reportPath, EARLIER_REPORT);
+    whole_run::writeFile(reportPath, EARLIER_REPORT);
 
     for (const Row& row : rows()) {
         if (row.report != ReportState::Kept ||
@@ -395,7 +399,7 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
         sim::BenchSetup setup;
         row.fault(setup);
         EXPECT_NE(runOnBench(setup, row.typed, reportPath).exitStatus, EXIT_MEASURED);
-        ASSERT_EQ(fault_matrix::fileBytes(reportPath), EARLIER_REPORT);
+        ASSERT_EQ(whole_run::fileBytes(reportPath), EARLIER_REPORT);
     }
     for (const TimedFault& timed : timedFaults()) {
         if (!timed.keepsReport) {
@@ -405,7 +409,7 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
         sim::BenchSetup setup;
         timed.fault(setup);
         EXPECT_NE(runOnBench(setup, "3\n", reportPath).exitStatus, EXIT_MEASURED);
-        ASSERT_EQ(fault_matrix::fileBytes(reportPath), EARLIER_REPORT);
+        ASSERT_EQ(whole_run::fileBytes(reportPath), EARLIER_REPORT);
     }
 
     const sim::BenchSetup healthy;

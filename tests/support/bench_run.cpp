@@ -9,17 +9,15 @@
 #include <sstream>
 
 #include "app/measurement_run.h"
-#include "clock/clock.h"
 #include "simulated_analyzer/simulated_bus.h"
 
 namespace fs = std::filesystem;
 
 namespace whole_run {
 
-BenchRun::BenchRun() {
+ReportFolder::ReportFolder(const std::string& prefix) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name =
-        std::string("tolvane-whole-run-") + test->test_suite_name() + "-" + test->name();
+    std::string name = prefix + "-" + test->test_suite_name() + "-" + test->name();
     for (char& c : name) {
         if (c == '/') {
             c = '-';  // parameterised test names hold slashes
@@ -28,40 +26,52 @@ BenchRun::BenchRun() {
     folder_ = (fs::temp_directory_path() / name).string();
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    reportPath_ = (fs::path(folder_) / "tolvane.txt").string();
 }
 
-BenchRun::~BenchRun() {
+ReportFolder::~ReportFolder() {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
 }
 
-RunOutcome BenchRun::run(sim::BenchSetup setup, const std::string& answer) {
+RunOutcome runOnBench(sim::BenchSetup setup, const std::string& typed,
+                      const std::string& reportPath) {
     tolvane::VirtualClock clock;
     setup.clock = &clock;
     sim::resetBench(setup);
-    std::istringstream in(answer);
+    std::istringstream in(typed);
     std::ostringstream out;
     RunEnvironment environment;
     environment.visa = sim::simulatedOperations();
     environment.clock = &clock;
     environment.in = &in;
     environment.out = &out;
-    environment.reportPath = reportPath_;
+    environment.reportPath = reportPath;
 
     RunOutcome outcome;
     outcome.exitStatus = runMeasurement(environment);
+    outcome.elapsed = clock.now();
     outcome.console = out.str();
-    if (fs::exists(reportPath_)) {
-        std::ifstream file(reportPath_, std::ios::binary);
-        outcome.report =
-            std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    outcome.report = fileBytes(reportPath);
+    outcome.sent = sim::receivedMessages();
     return outcome;
 }
 
+BenchRun::BenchRun() : folder_("tolvane-whole-run"), reportPath_(folder_.reportPath()) {}
+
 void BenchRun::placeReport(const std::string& bytes) const {
-    std::ofstream file(reportPath_, std::ios::binary);
+    writeFile(reportPath_, bytes);
+}
+
+std::optional<std::string> fileBytes(const std::string& path) {
+    if (!fs::is_regular_file(path)) {
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary);
     file << bytes;
 }
 
