@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/hardening-deps.sh clang-14 libclang-rt-14-dev llvm-14
+bash scripts/install-packages.sh clang-14 libclang-rt-14-dev llvm-14
 
 seconds="${1:-60}"
 shift || true

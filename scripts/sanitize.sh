@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/hardening-deps.sh clang-14 libclang-rt-14-dev llvm-14
+bash scripts/install-packages.sh clang-14 libclang-rt-14-dev llvm-14
 
 # -O1 and line tables only: quick to build, fast enough to run, and every fault still has
 # its file and line.

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/hardening-deps.sh valgrind
+bash scripts/install-packages.sh valgrind
 
 cmake -S . -B build-vg -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_BUILD_TESTS=OFF
 cmake --build build-vg -j"$(nproc)" --target tolvane-sim

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages named on the command line when they are missing: the tools of
-# the sanitizer, fuzzing and valgrind runs, on top of what scripts/install-deps.sh brings.
+# Installs the Debian packages named on the command line, those that are missing only.
 set -euo pipefail
 missing=()
 for p in "$@"; do
