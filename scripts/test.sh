@@ -16,7 +16,7 @@ if [ $native_only = 1 ]; then
 else
   bash scripts/install-deps.sh --windows
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVANE_BUILD_TESTS=ON
 cmake --build build -j"$(nproc)"
 # No test may hang the suite: each is stopped after ten minutes and counted failed.
 ctest --test-dir build --output-on-failure --timeout 600 -j"$(nproc)"
