@@ -42,10 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FuzzInput input{data, size};
     tolvane::VirtualClock clock;
     scripted::ScriptedSession session(&clock);
-    fuzzing::scriptReplies(input, session);
-    const VisaOperations visa = fuzzing::recordingOperations(session);
-    visa.viSetAttribute(scripted::INSTRUMENT, VI_ATTR_TMO_VALUE,
-                        static_cast<ViAttrState>(IO_TIMEOUT_MS));
+    const VisaOperations visa = fuzzing::scriptedInstrument(input, session);
 
     std::ostringstream console;
     const InstrumentLink link{visa, scripted::INSTRUMENT};

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analyzer/io_timeout.h"
+
 namespace fuzzing {
 
 namespace {
@@ -54,6 +56,14 @@ VisaOperations recordingOperations(const scripted::ScriptedSession& session) {
     operations.viRead = recordedRead;
     reads.clear();
     return operations;
+}
+
+VisaOperations scriptedInstrument(FuzzInput& input, scripted::ScriptedSession& session) {
+    scriptReplies(input, session);
+    const VisaOperations visa = recordingOperations(session);
+    visa.viSetAttribute(scripted::INSTRUMENT, VI_ATTR_TMO_VALUE,
+                        static_cast<ViAttrState>(IO_TIMEOUT_MS));
+    return visa;
 }
 
 const std::vector<RecordedRead>& recordedReads() {
