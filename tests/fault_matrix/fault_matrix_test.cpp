@@ -305,13 +305,23 @@ std::string expectedReport(const sim::SignalSettings& signal, int bursts) {
     return report;
 }
 
+// The rows this system can set up: a full disk needs FULL_DEVICE, which Windows has not. They
+// are left out rather than skipped: under the emulator of the 32-bit Windows tests, a skip
+// reported by GoogleTest ends the test program.
+std::vector<Row> rowsThisSystemCanSetUp() {
+    std::vector<Row> usable;
+    for (const Row& row : rows()) {
+        if (row.location != Location::FullDisk || fs::exists(FULL_DEVICE)) {
+            usable.push_back(row);
+        }
+    }
+    return usable;
+}
+
 class FaultMatrixTest : public ::testing::TestWithParam<Row> {};
 
 TEST_P(FaultMatrixTest, ConsoleExitStatusReportAndTime) {
     const Row& row = GetParam();
-    if (row.location == Location::FullDisk && !fs::exists(FULL_DEVICE)) {
-        GTEST_SKIP() << "no " << FULL_DEVICE << " on this system";
-    }
     ReportFolder folder;
     const std::string reportPath = folder.reportPath();
     prepare(row.location, reportPath);
@@ -357,7 +367,8 @@ TEST_P(FaultMatrixTest, ConsoleExitStatusReportAndTime) {
     EXPECT_LE(run.elapsed, row.bound) << "the run took " << run.elapsed << " us of bench time";
 }
 
-INSTANTIATE_TEST_SUITE_P(FaultMatrix, FaultMatrixTest, ::testing::ValuesIn(rows()),
+INSTANTIATE_TEST_SUITE_P(FaultMatrix, FaultMatrixTest,
+                         ::testing::ValuesIn(rowsThisSystemCanSetUp()),
                          [](const ::testing::TestParamInfo<Row>& row) {
                              return testName(row.param.name);
                          });
@@ -387,9 +398,8 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
     const std::string reportPath = folder.reportPath();
     whole_run::writeFile(reportPath, EARLIER_REPORT);
 
-    for (const Row& row : rows()) {
-        if (row.report != ReportState::Kept ||
-            (row.location == Location::FullDisk && !fs::exists(FULL_DEVICE))) {
+    for (const Row& row : rowsThisSystemCanSetUp()) {
+        if (row.report != ReportState::Kept) {
             continue;
         }
         SCOPED_TRACE(row.name);
