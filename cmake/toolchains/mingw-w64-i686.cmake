@@ -6,3 +6,8 @@ set(CMAKE_SYSTEM_PROCESSOR x86)
 set(TOLVANE_MINGW_TRIPLET i686-w64-mingw32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
 set(TOLVANE_WINE_EMULATOR ON)
+# Every double computed with SSE2, as in the 64-bit and Linux builds: the x87 unit keeps
+# intermediate results in 80 bits and rounds them only when they leave a register, so a power
+# could differ in its last bit from the same power computed elsewhere, or from itself.
+# Every CPU that runs a supported 32-bit Windows has SSE2.
+set(TOLVANE_TARGET_COMPILE_OPTIONS -msse2 -mfpmath=sse)
