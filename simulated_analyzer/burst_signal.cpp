@@ -86,11 +86,6 @@ double dbmForAmplitude(double amplitude) {
     return 10.0 * std::log10(10.0 * amplitude * amplitude);
 }
 
-double envelopeAt(const SignalSettings& signal, double firstBurstUs, std::int64_t sample) {
-    BurstAmplitudeCache cache{signal};
-    return envelopeWith(cache, amplitudeForDbm(signal.noiseFloorDbm), firstBurstUs, sample);
-}
-
 RmsResult computeRmsWindows(const SignalSettings& signal, double firstBurstUs,
                             std::int64_t captureSamples, const RmsWindows& windows,
                             ComputeBudget& budget) {

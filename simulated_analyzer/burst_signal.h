@@ -37,10 +37,6 @@ struct ComputeBudget {
 double amplitudeForDbm(double powerDbm);
 double dbmForAmplitude(double amplitude);
 
-// The envelope amplitude at sample `sample` of a capture whose first burst's rising edge lies
-// `firstBurstUs` microseconds after the capture's start.
-double envelopeAt(const SignalSettings& signal, double firstBurstUs, std::int64_t sample);
-
 struct RmsWindows {
     double offsetS = 0.0;    // start of the first window after the capture's start
     double lengthS = 0.0;    // length of each window
