@@ -10,6 +10,7 @@
 
 #include "analyzer/io_timeout.h"
 #include "analyzer/reply_reader.h"
+#include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
 
 namespace {
@@ -71,7 +72,7 @@ const std::vector<double> TERMINATOR_LOOKALIKES = {
 
 class BurstBlockTest : public ::testing::Test {
   protected:
-    BlockRead read() { return readBurstBlock(link, values, console, clock); }
+    BlockRead read() { return readBurstBlockShown(link, values, console, clock); }
 
     std::vector<double> storedValues() const {
         return std::vector<double>(values.values.begin(), values.values.begin() + values.count);
@@ -93,8 +94,9 @@ TEST_F(BurstBlockTest, ReadsEveryValueWhateverTheSizeOfTheLibrarysReads) {
         pieceSession.limitBytesPerRead(piece);
         BurstValues pieceValues;
         std::ostringstream pieceConsole;
-        const BlockRead result = readBurstBlock({pieceSession.operations(), scripted::INSTRUMENT},
-                                                pieceValues, pieceConsole, pieceClock);
+        const BlockRead result =
+            readBurstBlockShown({pieceSession.operations(), scripted::INSTRUMENT}, pieceValues,
+                                pieceConsole, pieceClock);
 
         SCOPED_TRACE("bytes per read: " + std::to_string(piece));
         EXPECT_EQ(result.status, BlockStatus::Complete);
@@ -160,7 +162,7 @@ TEST_F(BurstBlockTest, MoreValuesThanTheStoreKeepsTheFirstAndDropsTheRest) {
     const std::vector<double> sent = rampValues(520);
     session.reply(block(dataBytes(sent)));
 
-    const BlockRead result = readBurstBlock(link, guarded.burstValues, console, clock);
+    const BlockRead result = readBurstBlockShown(link, guarded.burstValues, console, clock);
 
     EXPECT_EQ(result.status, BlockStatus::ValuesDropped);
     EXPECT_EQ(result.droppedValues, 20U);
@@ -189,8 +191,8 @@ TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
         BurstValues caseValues;
         std::ostringstream caseConsole;
 
-        const BlockRead result = readBurstBlock({caseSession.operations(), scripted::INSTRUMENT},
-                                                caseValues, caseConsole, caseClock);
+        const BlockRead result = readBurstBlockShown(
+            {caseSession.operations(), scripted::INSTRUMENT}, caseValues, caseConsole, caseClock);
 
         EXPECT_EQ(result.status, BlockStatus::Short);
         EXPECT_EQ(result.receivedBytes, 20U);
@@ -223,8 +225,8 @@ TEST_F(BurstBlockTest, RepliesThatAreNotDefiniteLengthBlocksAreRefusedAndDropped
         caseValues.count = 3;
         std::ostringstream caseConsole;
 
-        const BlockRead result = readBurstBlock({caseSession.operations(), scripted::INSTRUMENT},
-                                                caseValues, caseConsole, caseClock);
+        const BlockRead result = readBurstBlockShown(
+            {caseSession.operations(), scripted::INSTRUMENT}, caseValues, caseConsole, caseClock);
 
         EXPECT_EQ(result.status, BlockStatus::Refused);
         EXPECT_EQ(caseValues.count, 0);
@@ -251,8 +253,8 @@ TEST_F(BurstBlockTest, AMessageEndingInsideTheHeaderTakesNothingFromTheNextReply
         BurstValues caseValues;
         std::ostringstream caseConsole;
 
-        const BlockRead result = readBurstBlock({caseSession.operations(), scripted::INSTRUMENT},
-                                                caseValues, caseConsole, caseClock);
+        const BlockRead result = readBurstBlockShown(
+            {caseSession.operations(), scripted::INSTRUMENT}, caseValues, caseConsole, caseClock);
 
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(caseValues.count, 0);
@@ -299,7 +301,7 @@ TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
     std::ostringstream console;
 
     const BlockRead result =
-        readBurstBlock({endless, scripted::INSTRUMENT}, values, console, clock);
+        readBurstBlockShown({endless, scripted::INSTRUMENT}, values, console, clock);
 
     EXPECT_EQ(result.status, BlockStatus::Refused);
     EXPECT_LE(clock.now(), (IO_TIMEOUT_MS + 2) * MICROSECONDS_PER_MS);

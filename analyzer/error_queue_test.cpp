@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
 
 namespace {
@@ -36,7 +37,8 @@ TEST(ClassifyErrorReply, TheSecondByteZeroIsTheEmptyQueueEntry) {
 class DrainErrorQueueTest : public ::testing::Test {
   protected:
     DrainEnd drain() {
-        return drainErrorQueue({session.operations(), scripted::INSTRUMENT}, console, clock);
+        return drainErrorQueueShown({session.operations(), scripted::INSTRUMENT}, console, clock)
+            .end;
     }
 
     int queries() const {
@@ -69,8 +71,9 @@ TEST_F(DrainErrorQueueTest, KQueuedErrorsGiveKPlusOneReplies) {
         expected += "+0,\"No error\"\n\n";
         std::ostringstream caseConsole;
 
-        const DrainEnd end = drainErrorQueue({caseSession.operations(), scripted::INSTRUMENT},
-                                             caseConsole, caseClock);
+        const DrainEnd end = drainErrorQueueShown({caseSession.operations(), scripted::INSTRUMENT},
+                                                  caseConsole, caseClock)
+                                 .end;
 
         EXPECT_EQ(end, DrainEnd::EmptyQueue);
         EXPECT_EQ(caseSession.messages(), std::vector<std::string>(k + 1, "SYST:ERR?\n"));

@@ -1,11 +1,6 @@
 #include "analyzer/message_available.h"
 
-#include <ostream>
-
-#include "analyzer/formatted_text.h"
-
-MessageWait waitForMessageAvailable(const InstrumentLink& link, std::ostream& console,
-                                    tolvane::Clock& clock) {
+MessageWait waitForMessageAvailable(const InstrumentLink& link, tolvane::Clock& clock) {
     MessageWait wait;
     const tolvane::Microseconds start = clock.now();
     const tolvane::Microseconds giveUpAfter = IO_TIMEOUT_MS * MICROSECONDS_PER_MS;
@@ -23,15 +18,6 @@ MessageWait waitForMessageAvailable(const InstrumentLink& link, std::ostream& co
             break;
         }
     }
-    if (wait.available) {
-        console << formattedText("\nMessage Available statuts bit set after %ld serial poles.\n\n",
-                                 static_cast<long>(wait.polls));
-    } else {
-        console << formattedText(
-            "\nThe analyzer has no reply ready: the Message Available status bit was not set "
-            "after %ld serial polls in %ld ms.\n\n",
-            static_cast<long>(wait.polls),
-            static_cast<long>((clock.now() - start) / MICROSECONDS_PER_MS));
-    }
+    wait.waited = clock.now() - start;
     return wait;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 
 #include "analyzer/instrument_link.h"
 #include "analyzer/io_timeout.h"
@@ -15,14 +14,13 @@ constexpr ViUInt16 MAV_BIT = 0x10;  // IEEE 488.2 Message Available
 constexpr std::int32_t MAX_SERIAL_POLLS = IO_TIMEOUT_MS / POLL_INTERVAL_MS;
 
 struct MessageWait {
-    std::int32_t polls = 0;  // polls made, the one that found the bit included
-    bool available = false;  // the bit was seen set
+    std::int32_t polls = 0;            // polls made, the one that found the bit included
+    bool available = false;            // the bit was seen set
+    tolvane::Microseconds waited = 0;  // time on the clock from the first poll to the end
 };
 
 // The first poll is made at once and a pause follows only a poll that did not find the bit.
 // A poll that the library reports as failed counts as one that did not find it. The wait
 // gives up once IO_TIMEOUT_MS have passed on the clock since the first poll, which with
-// prompt polls is after MAX_SERIAL_POLLS polls and their pauses. Writes the
-// poll count to the console, or that the wait gave up.
-MessageWait waitForMessageAvailable(const InstrumentLink& link, std::ostream& console,
-                                    tolvane::Clock& clock);
+// prompt polls is after MAX_SERIAL_POLLS polls and their pauses.
+MessageWait waitForMessageAvailable(const InstrumentLink& link, tolvane::Clock& clock);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
 
 namespace {
@@ -13,8 +14,8 @@ namespace {
 class MessageAvailableTest : public ::testing::Test {
   protected:
     MessageWait wait() {
-        return waitForMessageAvailable({session.operations(), scripted::INSTRUMENT}, console,
-                                       clock);
+        return waitForMessageAvailableShown({session.operations(), scripted::INSTRUMENT}, console,
+                                            clock);
     }
 
     tolvane::VirtualClock clock;
@@ -40,7 +41,7 @@ TEST_F(MessageAvailableTest, CountsThePollsUpToTheOneThatFindsTheBit) {
         caseSession.statusBytes(c.statusBytes);
         std::ostringstream caseConsole;
 
-        const MessageWait result = waitForMessageAvailable(
+        const MessageWait result = waitForMessageAvailableShown(
             {caseSession.operations(), scripted::INSTRUMENT}, caseConsole, caseClock);
 
         EXPECT_TRUE(result.available);

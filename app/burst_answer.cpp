@@ -4,7 +4,7 @@
 #include <limits>
 #include <ostream>
 
-#include "analyzer/formatted_text.h"
+#include "text/formatted_text.h"
 
 namespace {
 

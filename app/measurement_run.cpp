@@ -7,12 +7,13 @@
 #include "analyzer/burst_block.h"
 #include "analyzer/burst_values.h"
 #include "analyzer/error_queue.h"
-#include "analyzer/formatted_text.h"
 #include "analyzer/io_timeout.h"
 #include "analyzer/message_available.h"
 #include "app/burst_answer.h"
 #include "app/exit_status.h"
+#include "app/shown_steps.h"
 #include "report/burst_report.h"
+#include "text/formatted_text.h"
 
 namespace {
 
@@ -86,12 +87,12 @@ int runMeasurement(const RunEnvironment& environment) {
         clearOperationEvents(link);
         triggerAndWait(link);
         requestBurstRms(link);
-        const MessageWait wait = waitForMessageAvailable(link, console, clock);
+        const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
 
         BurstValues burstValues;
         bool valuesUsable = false;
         if (wait.available) {
-            const BlockRead block = readBurstBlock(link, burstValues, console, clock);
+            const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
             noteFault(fault, blockExitStatus(block.status));
             // An empty block that the header announced is a result; a refused, missing or
             // emptied one is not.
@@ -102,7 +103,7 @@ int runMeasurement(const RunEnvironment& environment) {
             noteFault(fault, EXIT_NO_REPLY_READY);
         }
 
-        if (drainErrorQueue(link, console, clock) != DrainEnd::EmptyQueue) {
+        if (drainErrorQueueShown(link, console, clock).end != DrainEnd::EmptyQueue) {
             noteFault(fault, EXIT_ERROR_QUEUE_UNREAD);
         }
         enableDisplay(link);

@@ -15,6 +15,7 @@
 
 #include "analyzer/burst_block.h"
 #include "analyzer/io_timeout.h"
+#include "app/shown_steps.h"
 #include "clock/clock.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/guarded_store.h"
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::ostringstream console;
     const InstrumentLink link{visa, scripted::INSTRUMENT};
-    const BlockRead block = readBurstBlock(link, burstValues, console, clock);
+    const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
 
     fuzzing::require(store.guardsIntact(), "nothing is written outside the store");
     fuzzing::require(clock.now() <= TIME_BOUND_US, "the block is read within a bounded time");

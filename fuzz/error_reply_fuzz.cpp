@@ -16,6 +16,7 @@
 #include "analyzer/error_queue.h"
 #include "analyzer/io_timeout.h"
 #include "analyzer/reply_buffer.h"
+#include "app/shown_steps.h"
 #include "clock/clock.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scripted_replies.h"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::ostringstream console;
     const InstrumentLink link{visa, scripted::INSTRUMENT};
-    const DrainEnd end = drainErrorQueue(link, console, clock);
+    const DrainEnd end = drainErrorQueueShown(link, console, clock).end;
 
     fuzzing::require(clock.now() <= TIME_BOUND_US, "the drain ends within a bounded time");
     const std::size_t queries = queriesSent(session);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analyzer/formatted_text.h"
+#include "text/formatted_text.h"
 
 double burstPowerDbm(double value) {
     const double tenTimesValue = 10.0 * value;

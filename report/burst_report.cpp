@@ -6,7 +6,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "analyzer/formatted_text.h"
+#include "text/formatted_text.h"
 #include "report/burst_power.h"
 
 namespace {
