@@ -8,6 +8,8 @@
 
 namespace {
 
+// Kept as the program has always shown it: the range of 0 to 450 that is not enforced, and
+// the two blanks at the end, after which the operator types.
 constexpr const char* BURST_PROMPT =
     "Enter number of bursts (0 to 450) to calculate mean power for:  ";
 // The most of a rejected answer echoed back to the operator.

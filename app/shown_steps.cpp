@@ -35,6 +35,8 @@ MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostrea
                                          tolvane::Clock& clock) {
     const MessageWait wait = waitForMessageAvailable(link, clock);
     if (wait.available) {
+        // "statuts" and "poles" are kept on purpose: this is the line the program has always
+        // shown, and operators and their scripts look for it as it stands.
         console << formattedText("\nMessage Available statuts bit set after %ld serial poles.\n\n",
                                  static_cast<long>(wait.polls));
     } else {
@@ -80,6 +82,7 @@ BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValu
 
 ErrorQueueDrain drainErrorQueueShown(const InstrumentLink& link, std::ostream& console,
                                      tolvane::Clock& clock) {
+    // Kept word for word, capital Q included: the line the program has always shown.
     console << "Querying instrument to see if any errors in Queue.\n";
     const ErrorQueueDrain drain = drainErrorQueue(link, clock);
     for (const std::string& entry : drain.entries) {
