@@ -65,7 +65,7 @@ BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues,
     burstValues.count = 0;
 
     std::array<unsigned char, REPLY_BUFFER_SIZE> header{};
-    const ReplyRead lead = readReply(link, header.data(), BLOCK_LEAD_BYTES);
+    const ReplyRead lead = readAnalyzerReply(link, header.data(), BLOCK_LEAD_BYTES);
     if (lead.received == 0) {
         return BlockRead{};
     }
@@ -78,7 +78,7 @@ BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues,
     const auto lengthDigits = static_cast<std::uint32_t>(header[1] - '0');
     const std::string leadText = bytesText(header.data(), BLOCK_LEAD_BYTES);
 
-    const ReplyRead length = readReply(link, header.data(), lengthDigits);
+    const ReplyRead length = readAnalyzerReply(link, header.data(), lengthDigits);
     if (length.received < lengthDigits || !allDigits(header.data(), lengthDigits)) {
         return refuseBlock(link, length, clock,
                            leadText + bytesText(header.data(), length.received));
@@ -98,8 +98,8 @@ BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues,
     data.ended = length.ended;
     while (block.receivedBytes < block.announcedBytes && !data.ended && !data.failed) {
         const std::uint32_t remaining = block.announcedBytes - block.receivedBytes;
-        data = readReply(link, chunk.data(),
-                         remaining < READ_CHUNK_SIZE ? remaining : READ_CHUNK_SIZE);
+        data = readAnalyzerReply(link, chunk.data(),
+                                 remaining < READ_CHUNK_SIZE ? remaining : READ_CHUNK_SIZE);
         for (std::uint32_t i = 0; i < data.received; ++i, ++block.receivedBytes) {
             if (block.receivedBytes >= storeBytes) {
                 continue;
@@ -118,7 +118,7 @@ BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues,
     // The analyzer's line feed after the data, and anything else it sent before its END.
     if (!data.ended && !data.failed) {
         unsigned char terminator = 0;
-        const ReplyRead end = readReply(link, &terminator, 1);
+        const ReplyRead end = readAnalyzerReply(link, &terminator, 1);
         if (!end.ended && !end.failed) {
             discardReply(link, clock);
         }

@@ -10,7 +10,8 @@ bool readEndedMessage(ViStatus status) {
     return status == VI_SUCCESS;
 }
 
-ReplyRead readReply(const InstrumentLink& link, unsigned char* buffer, std::uint32_t wanted) {
+ReplyRead readAnalyzerReply(const InstrumentLink& link, unsigned char* buffer,
+                            std::uint32_t wanted) {
     ReplyRead read;
     while (read.received < wanted) {
         ViUInt32 got = 0;

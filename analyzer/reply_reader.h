@@ -19,7 +19,8 @@ struct ReplyRead {
 };
 
 // Reads up to `wanted` bytes into `buffer`, over as many reads as the library needs.
-ReplyRead readReply(const InstrumentLink& link, unsigned char* buffer, std::uint32_t wanted);
+ReplyRead readAnalyzerReply(const InstrumentLink& link, unsigned char* buffer,
+                            std::uint32_t wanted);
 
 struct ReplyDiscard {
     std::uint64_t dropped = 0;  // bytes read and thrown away

@@ -20,8 +20,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "simulated_analyzer/analyzer_device.h"
-#include "simulated_analyzer/bench_setup.h"
 #include "simulated_analyzer/error_queue.h"
+#include "simulated_analyzer/simulated_setup.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t restSize = input.takeBytes(input.remaining(), rest);
     const std::string_view messages(reinterpret_cast<const char*>(rest), restSize);
 
-    sim::BenchSetup setup;
+    sim::SimulatedSetup setup;
     tolvane::VirtualClock clock;
     setup.clock = &clock;
     sim::AnalyzerDevice device(setup);

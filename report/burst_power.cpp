@@ -4,12 +4,6 @@
 
 #include "text/formatted_text.h"
 
-double burstPowerDbm(double value) {
-    const double tenTimesValue = 10.0 * value;
-    const double tenTimesSquare = tenTimesValue * value;
-    return std::log10(tenTimesSquare) * 10.0;
-}
-
 std::string powerText(double powerDbm) {
     if (std::isnan(powerDbm)) {
         return "nan";

@@ -1,12 +1,11 @@
-// The power of one burst in dBm from the rms value the analyzer computed for it, and the
-// text that a power is written with on the console and in the report.
+// The power of one burst in dBm from the rms value the analyzer computed for it
+// (burstPowerDbm), and the text that a power is written with on the console and in the report.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// 10 x log10(10 x v x v), evaluated as 10 x v, times v, the decimal logarithm, times 10.
-double burstPowerDbm(double value);
+#include "power/power_dbm.h"
 
 // A power with two decimals ("%.2lf"); a power that is not finite is written "-inf", "inf"
 // or "nan" on every platform (a value of 0 gives "-inf").

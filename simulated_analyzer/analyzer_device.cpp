@@ -169,7 +169,7 @@ void AnalyzerDevice::State::executeInput(Microseconds now) {
     }
 }
 
-AnalyzerDevice::AnalyzerDevice(const BenchSetup& setup) : state_(std::make_unique<State>()) {
+AnalyzerDevice::AnalyzerDevice(const SimulatedSetup& setup) : state_(std::make_unique<State>()) {
     InstrumentState& instrument = state_->instrument;
     instrument.signal = setup.signal;
     instrument.timing = setup.timing;

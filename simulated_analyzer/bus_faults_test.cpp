@@ -2,7 +2,7 @@
 // answering. The faults of the open and the close are shown with the open and the sessions.
 #include <gtest/gtest.h>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 
 namespace sim::testing {
 namespace {
@@ -12,9 +12,9 @@ constexpr tolvane::Microseconds TIMEOUT_US = 2000 * 1000;
 using BusFaultTest = BusTest;
 
 TEST_F(BusFaultTest, AFailingSerialPollIsAnIoErrorAndLeavesTheStatusByteUntouched) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.bus.serialPollFails = true;
-    openBench(setup);
+    openAnalyzer(setup);
     for (int poll = 1; poll <= 3; ++poll) {
         ViUInt16 statusByte = 0xABCD;
         EXPECT_EQ(simViReadSTB(instrument, &statusByte), VI_ERROR_IO);
@@ -24,9 +24,9 @@ TEST_F(BusFaultTest, AFailingSerialPollIsAnIoErrorAndLeavesTheStatusByteUntouche
 }
 
 TEST_F(BusFaultTest, ADeviceThatStopsAnsweringTimesOutEveryLaterTransfer) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.bus.stopsAnsweringAfterMessages = 2;
-    openBench(setup);
+    openAnalyzer(setup);
     ViUInt16 statusByte = 0xABCD;
     ASSERT_EQ(simViReadSTB(instrument, &statusByte), VI_SUCCESS) << "it answers at first";
     ASSERT_EQ(simViPrintf(instrument, "*CLS\n"), VI_SUCCESS);

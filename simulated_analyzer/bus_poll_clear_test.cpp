@@ -2,7 +2,7 @@
 // byte and is counted; a clear empties what the analyzer had ready to send.
 #include <gtest/gtest.h>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 
 namespace sim::testing {
 namespace {

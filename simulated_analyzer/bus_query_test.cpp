@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 #include "simulated_analyzer/formatted_io.h"
 
 namespace sim::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 
 namespace sim::testing {
 namespace {
@@ -65,9 +65,9 @@ TEST_F(ReadTest, AReadEndsAtTheEndOfTheReplyAndNothingFollowsIt) {
 }
 
 TEST_F(ReadTest, LineFeedsAndCarriageReturnsInsideTheDataEndNothing) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.device.staleBytesBeforeBlock = "a\nb\r\n";
-    openBench(setup);
+    openAnalyzer(setup);
     capture(5);
     send(COMPRESS_QUERY);
     const Read block = read(LARGE_READ);
@@ -78,9 +78,9 @@ TEST_F(ReadTest, LineFeedsAndCarriageReturnsInsideTheDataEndNothing) {
 }
 
 TEST_F(ReadTest, AReplySplitOverReadsOfEverySizeArrivesWholeAndInOrder) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.device.staleBytesBeforeBlock = "\r\n\n";
-    openBench(setup);
+    openAnalyzer(setup);
     capture(4);
     send(COMPRESS_QUERY);
     const std::string reply = read(LARGE_READ).bytes;
@@ -137,10 +137,10 @@ TEST_F(ReadTest, AReadWithNoQueryToAnswerTimesOutAndTheAnalyzerNotesIt) {
 }
 
 TEST_F(ReadTest, AReplyCutShortGivesTheBytesReceivedThenATimeout) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.device.blockCutAfterHeader = true;
     setup.device.blockCutAfterDataBytes = 3;
-    openBench(setup);
+    openAnalyzer(setup);
     capture(3);
     send(COMPRESS_QUERY);
     const tolvane::Microseconds start = clock.now();

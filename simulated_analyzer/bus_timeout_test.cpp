@@ -1,10 +1,10 @@
 // Waiting on the simulated bus: every read and query gives up after its session's timeout,
-// measured on the bench clock, and a query that times out leaves its out value alone.
+// measured on the bus clock, and a query that times out leaves its out value alone.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 
 namespace sim::testing {
 namespace {
@@ -42,9 +42,9 @@ TEST_F(TimeoutTest, EachSessionKeepsItsOwnTimeout) {
 }
 
 TEST_F(TimeoutTest, AnUnansweredQueryTimesOutAndLeavesTheOutValueUntouched) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.device.captureNeverEnds = true;
-    openBench(setup);
+    openAnalyzer(setup);
     ASSERT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
     ASSERT_EQ(simViPrintf(instrument, "INIT:IMM\n"), VI_SUCCESS);
     long asLong = -5;

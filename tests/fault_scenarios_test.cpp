@@ -28,7 +28,7 @@ const std::string NO_REPORT = "No burst values were received, so no report was w
 
 struct Scenario {
     const char* name;
-    std::function<void(sim::BenchSetup&)> fault;
+    std::function<void(sim::SimulatedSetup&)> fault;
     int exitStatus;
     std::vector<std::string> consoleLines;
     ReportState report;
@@ -39,34 +39,34 @@ struct Scenario {
 const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> all = {
         {"no device at the address",
-         [](sim::BenchSetup& s) { s.bus.noDeviceAtAddress = true; },
+         [](sim::SimulatedSetup& s) { s.bus.noDeviceAtAddress = true; },
          EXIT_NO_INSTRUMENT_SESSION,
          {"Could not open a session to GPIB device at address 18!\n"},
          ReportState::Kept},
         {"open warns that no listener answered",
-         [](sim::BenchSetup& s) { s.bus.openWarnsNoListener = true; },
+         [](sim::SimulatedSetup& s) { s.bus.openWarnsNoListener = true; },
          EXIT_NO_INSTRUMENT_SESSION,
          {"Could not open a session to GPIB device at address 18!\n"},
          ReportState::Kept},
         {"message available never set",
-         [](sim::BenchSetup& s) { s.device.mavNeverSet = true; },
+         [](sim::SimulatedSetup& s) { s.device.mavNeverSet = true; },
          EXIT_NO_REPLY_READY,
          {"The analyzer has no reply ready: the Message Available status bit was not set after "
           "500 serial polls in 10000 ms.\n",
           NO_REPORT},
          ReportState::Kept},
         {"capture never ends",
-         [](sim::BenchSetup& s) { s.device.captureNeverEnds = true; },
+         [](sim::SimulatedSetup& s) { s.device.captureNeverEnds = true; },
          EXIT_NO_REPLY_READY,
          {"The analyzer has no reply ready", NO_REPORT},
          ReportState::Kept},
         {"every serial poll fails",
-         [](sim::BenchSetup& s) { s.bus.serialPollFails = true; },
+         [](sim::SimulatedSetup& s) { s.bus.serialPollFails = true; },
          EXIT_NO_REPLY_READY,
          {"The analyzer has no reply ready", NO_REPORT},
          ReportState::Kept},
         {"analyzer stops answering after the rms request",
-         [](sim::BenchSetup& s) { s.bus.stopsAnsweringAfterMessages = 6; },
+         [](sim::SimulatedSetup& s) { s.bus.stopsAnsweringAfterMessages = 6; },
          EXIT_NO_REPLY_READY,
          {"The analyzer has no reply ready",
           "No reply to SYST:ERR? before the timeout: the error queue may hold entries that "
@@ -74,26 +74,26 @@ const std::vector<Scenario>& scenarios() {
           NO_REPORT},
          ReportState::Kept},
         {"indefinite-length block",
-         [](sim::BenchSetup& s) { s.device.blockDigitCountOverride = '0'; },
+         [](sim::SimulatedSetup& s) { s.device.blockDigitCountOverride = '0'; },
          EXIT_BLOCK_REFUSED,
          {"The reply is not a definite-length block (it begins \"#0\"): no burst values were "
           "read; ",
           NO_REPORT},
          ReportState::Kept},
         {"a stale reply ahead of the block",
-         [](sim::BenchSetup& s) { s.device.staleBytesBeforeBlock = "+0,\"No error\"\n"; },
+         [](sim::SimulatedSetup& s) { s.device.staleBytesBeforeBlock = "+0,\"No error\"\n"; },
          EXIT_BLOCK_REFUSED,
          {"The reply is not a definite-length block (it begins \"+0\")", NO_REPORT},
          ReportState::Kept},
         {"block cut off after its header",
-         [](sim::BenchSetup& s) { s.device.blockCutAfterHeader = true; },
+         [](sim::SimulatedSetup& s) { s.device.blockCutAfterHeader = true; },
          EXIT_BLOCK_SHORT,
          {"The block announced 24 data bytes but only 0 arrived: 0 whole burst values were "
           "kept.\n",
           NO_REPORT},
          ReportState::Kept},
         {"block cut off inside its third value",
-         [](sim::BenchSetup& s) {
+         [](sim::SimulatedSetup& s) {
              s.device.blockCutAfterHeader = true;
              s.device.blockCutAfterDataBytes = 20;
          },
@@ -104,7 +104,7 @@ const std::vector<Scenario>& scenarios() {
          ReportState::Written,
          2},
         {"block longer than the store",
-         [](sim::BenchSetup& s) { s.device.extraBlockBytes = 4000; },
+         [](sim::SimulatedSetup& s) { s.device.extraBlockBytes = 4000; },
          EXIT_VALUES_DROPPED,
          {"The block held 503 values, more than the 500 that fit: the first 500 were kept and 3 "
           "were dropped.\n",
@@ -112,24 +112,24 @@ const std::vector<Scenario>& scenarios() {
          ReportState::Written,
          500},
         {"error queue never empties",
-         [](sim::BenchSetup& s) { s.device.errorQueueNeverEmpty = true; },
+         [](sim::SimulatedSetup& s) { s.device.errorQueueNeverEmpty = true; },
          EXIT_ERROR_QUEUE_UNREAD,
          {"The error queue did not come to its end after 100 replies: the drain stopped "
           "there.\n",
           "The 3 burst powers were saved to "},
          ReportState::Written},
         {"error queue never answers",
-         [](sim::BenchSetup& s) { s.device.errorQueueNeverAnswers = true; },
+         [](sim::SimulatedSetup& s) { s.device.errorQueueNeverAnswers = true; },
          EXIT_ERROR_QUEUE_UNREAD,
          {"No reply to SYST:ERR? before the timeout", "The 3 burst powers were saved to "},
          ReportState::Written},
         {"closing the resource manager fails",
-         [](sim::BenchSetup& s) { s.bus.closeFails = true; },
+         [](sim::SimulatedSetup& s) { s.bus.closeFails = true; },
          EXIT_CLOSE_FAILED,
          {"The 3 burst powers were saved to "},
          ReportState::Written},
         {"the report's folder does not exist",
-         [](sim::BenchSetup&) {},
+         [](sim::SimulatedSetup&) {},
          EXIT_REPORT_NOT_WRITTEN,
          {"The report could not be written to ",
           "No report was written; an earlier report there is left as it was. The burst powers "
@@ -151,7 +151,7 @@ TEST_P(FaultScenarioTest, ConsoleExitStatusAndReport) {
     } else {
         bench.placeReport(EARLIER_REPORT);
     }
-    sim::BenchSetup setup;
+    sim::SimulatedSetup setup;
     scenario.fault(setup);
 
     const RunOutcome outcome = bench.run(setup, "3\n");

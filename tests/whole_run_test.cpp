@@ -48,7 +48,7 @@ int count(const std::vector<std::string>& messages, const std::string& message) 
 class WholeRunTest : public ::testing::Test {
   protected:
     BenchRun bench;
-    sim::BenchSetup setup;
+    sim::SimulatedSetup setup;
 };
 
 TEST_F(WholeRunTest, AHealthyThreeBurstRunByteForByte) {

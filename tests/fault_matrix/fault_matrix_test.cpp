@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/exit_status.h"
-#include "simulated_analyzer/bench_setup.h"
+#include "simulated_analyzer/simulated_setup.h"
 #include "tests/support/bench_run.h"
 
 namespace {
@@ -74,7 +74,7 @@ enum class ReportState {
 
 struct Row {
     const char* name;
-    std::function<void(sim::BenchSetup&)> fault;
+    std::function<void(sim::SimulatedSetup&)> fault;
     const char* typed;
     Location location;
     int exitStatus;
@@ -85,7 +85,7 @@ struct Row {
     Microseconds bound;
 };
 
-void noFault(sim::BenchSetup&) {}
+void noFault(sim::SimulatedSetup&) {}
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> all = {
@@ -142,7 +142,7 @@ const std::vector<Row>& rows() {
          true,
          0},
         {"a digit count that is not a digit",
-         [](sim::BenchSetup& s) { s.device.blockDigitCountOverride = 'x'; },
+         [](sim::SimulatedSetup& s) { s.device.blockDigitCountOverride = 'x'; },
          "3\n",
          Location::EarlierReport,
          EXIT_BLOCK_REFUSED,
@@ -167,7 +167,7 @@ const std::vector<Row>& rows() {
          boundOf(0, 600 * 4615 * MS / 1000 + MS)},
         // The setup is taken; each of the nine transfers after it waits out the timeout.
         {"the analyzer stops answering after the setup",
-         [](sim::BenchSetup& s) { s.bus.stopsAnsweringAfterMessages = 1; },
+         [](sim::SimulatedSetup& s) { s.bus.stopsAnsweringAfterMessages = 1; },
          "3\n",
          Location::EarlierReport,
          EXIT_NO_REPLY_READY,
@@ -208,51 +208,51 @@ const std::vector<Row>& rows() {
 // only that the run ends in time, with a fault status.
 struct TimedFault {
     const char* name;
-    std::function<void(sim::BenchSetup&)> fault;
+    std::function<void(sim::SimulatedSetup&)> fault;
     Microseconds bound;
     bool keepsReport;  // the run leaves an earlier report as it was
 };
 
 const std::vector<TimedFault>& timedFaults() {
     static const std::vector<TimedFault> all = {
-        {"no device at the address", [](sim::BenchSetup& s) { s.bus.noDeviceAtAddress = true; }, 0,
-         true},
+        {"no device at the address", [](sim::SimulatedSetup& s) { s.bus.noDeviceAtAddress = true; },
+         0, true},
         {"open warns that no listener answered",
-         [](sim::BenchSetup& s) { s.bus.openWarnsNoListener = true; }, 0, true},
+         [](sim::SimulatedSetup& s) { s.bus.openWarnsNoListener = true; }, 0, true},
         // The serial-poll wait gives up after one session timeout.
-        {"message available never set", [](sim::BenchSetup& s) { s.device.mavNeverSet = true; },
+        {"message available never set", [](sim::SimulatedSetup& s) { s.device.mavNeverSet = true; },
          boundOf(1), true},
         // *OPC? times out, then so does the serial-poll wait.
-        {"capture never ends", [](sim::BenchSetup& s) { s.device.captureNeverEnds = true; },
+        {"capture never ends", [](sim::SimulatedSetup& s) { s.device.captureNeverEnds = true; },
          boundOf(2), true},
-        {"every serial poll fails", [](sim::BenchSetup& s) { s.bus.serialPollFails = true; },
+        {"every serial poll fails", [](sim::SimulatedSetup& s) { s.bus.serialPollFails = true; },
          boundOf(1), true},
         // The poll wait, SYST:ERR? sent and read, and DISP:ENAB 1.
         {"analyzer stops answering after the rms request",
-         [](sim::BenchSetup& s) { s.bus.stopsAnsweringAfterMessages = 6; }, boundOf(4), true},
+         [](sim::SimulatedSetup& s) { s.bus.stopsAnsweringAfterMessages = 6; }, boundOf(4), true},
         {"indefinite-length block",
-         [](sim::BenchSetup& s) { s.device.blockDigitCountOverride = '0'; }, boundOf(0), true},
+         [](sim::SimulatedSetup& s) { s.device.blockDigitCountOverride = '0'; }, boundOf(0), true},
         {"a stale reply ahead of the block",
-         [](sim::BenchSetup& s) { s.device.staleBytesBeforeBlock = "+0,\"No error\"\n"; },
+         [](sim::SimulatedSetup& s) { s.device.staleBytesBeforeBlock = "+0,\"No error\"\n"; },
          boundOf(0), true},
         // The read of the missing data times out once.
         {"block cut off after its header",
-         [](sim::BenchSetup& s) { s.device.blockCutAfterHeader = true; }, boundOf(1), true},
+         [](sim::SimulatedSetup& s) { s.device.blockCutAfterHeader = true; }, boundOf(1), true},
         {"block cut off inside its third value",
-         [](sim::BenchSetup& s) {
+         [](sim::SimulatedSetup& s) {
              s.device.blockCutAfterHeader = true;
              s.device.blockCutAfterDataBytes = 20;
          },
          boundOf(1), false},
-        {"block longer than the store", [](sim::BenchSetup& s) { s.device.extraBlockBytes = 4000; },
-         boundOf(0), false},
+        {"block longer than the store",
+         [](sim::SimulatedSetup& s) { s.device.extraBlockBytes = 4000; }, boundOf(0), false},
         {"error queue never empties",
-         [](sim::BenchSetup& s) { s.device.errorQueueNeverEmpty = true; }, boundOf(0), false},
+         [](sim::SimulatedSetup& s) { s.device.errorQueueNeverEmpty = true; }, boundOf(0), false},
         // The first SYST:ERR? read times out and ends the drain.
         {"error queue never answers",
-         [](sim::BenchSetup& s) { s.device.errorQueueNeverAnswers = true; }, boundOf(1), false},
-        {"closing the resource manager fails", [](sim::BenchSetup& s) { s.bus.closeFails = true; },
-         boundOf(0), false},
+         [](sim::SimulatedSetup& s) { s.device.errorQueueNeverAnswers = true; }, boundOf(1), false},
+        {"closing the resource manager fails",
+         [](sim::SimulatedSetup& s) { s.bus.closeFails = true; }, boundOf(0), false},
     };
     return all;
 }
@@ -315,7 +315,7 @@ TEST_P(FaultMatrixTest, ConsoleExitStatusReportAndTime) {
     ReportFolder folder;
     const std::string reportPath = folder.reportPath();
     prepare(row.location, reportPath);
-    sim::BenchSetup setup;
+    sim::SimulatedSetup setup;
     row.fault(setup);
 
     const FaultRun run = runOnBench(setup, row.typed, reportPath);
@@ -367,7 +367,7 @@ class TimedFaultTest : public ::testing::TestWithParam<TimedFault> {};
 TEST_P(TimedFaultTest, EndsInTimeWithAFaultStatus) {
     const TimedFault& timed = GetParam();
     ReportFolder folder;
-    sim::BenchSetup setup;
+    sim::SimulatedSetup setup;
     timed.fault(setup);
 
     const FaultRun run = runOnBench(setup, "3\n", folder.reportPath());
@@ -396,7 +396,7 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
         if (row.location == Location::FullDisk) {
             fs::create_symlink(FULL_DEVICE, reportPath + TEMPORARY_SUFFIX);
         }
-        sim::BenchSetup setup;
+        sim::SimulatedSetup setup;
         row.fault(setup);
         EXPECT_NE(runOnBench(setup, row.typed, reportPath).exitStatus, EXIT_MEASURED);
         ASSERT_EQ(whole_run::fileBytes(reportPath), EARLIER_REPORT);
@@ -406,13 +406,13 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
             continue;
         }
         SCOPED_TRACE(timed.name);
-        sim::BenchSetup setup;
+        sim::SimulatedSetup setup;
         timed.fault(setup);
         EXPECT_NE(runOnBench(setup, "3\n", reportPath).exitStatus, EXIT_MEASURED);
         ASSERT_EQ(whole_run::fileBytes(reportPath), EARLIER_REPORT);
     }
 
-    const sim::BenchSetup healthy;
+    const sim::SimulatedSetup healthy;
     const FaultRun good = runOnBench(healthy, "3\n", reportPath);
 
     EXPECT_EQ(good.exitStatus, EXIT_MEASURED);

@@ -33,11 +33,11 @@ ReportFolder::~ReportFolder() {
     fs::remove_all(folder_, ignored);
 }
 
-RunOutcome runOnBench(sim::BenchSetup setup, const std::string& typed,
+RunOutcome runOnBench(sim::SimulatedSetup setup, const std::string& typed,
                       const std::string& reportPath) {
     tolvane::VirtualClock clock;
     setup.clock = &clock;
-    sim::resetBench(setup);
+    sim::resetSimulatedBus(setup);
     std::istringstream in(typed);
     std::ostringstream out;
     RunEnvironment environment;
@@ -77,7 +77,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 std::string expectedBurstLine(const sim::SignalSettings& signal, int index) {
     char power[64];
-    std::snprintf(power, sizeof power, "%.2f", sim::burstPowerDbm(signal, index));
+    std::snprintf(power, sizeof power, "%.2f", sim::nominalBurstPowerDbm(signal, index));
     return "\tPower of burst[" + std::to_string(index + 1) + "] = " + power + " dBm";
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "clock/clock.h"
-#include "simulated_analyzer/bench_setup.h"
+#include "simulated_analyzer/simulated_setup.h"
 
 namespace whole_run {
 
@@ -38,7 +38,7 @@ class ReportFolder {
 
 // Puts a fresh bench with `setup` in place and runs the program with `typed` as its input
 // and its report at `reportPath`.
-RunOutcome runOnBench(sim::BenchSetup setup, const std::string& typed,
+RunOutcome runOnBench(sim::SimulatedSetup setup, const std::string& typed,
                       const std::string& reportPath);
 
 class BenchRun {
@@ -49,7 +49,7 @@ class BenchRun {
     BenchRun& operator=(const BenchRun&) = delete;
 
     // Puts a fresh bench with `setup` in place and runs the program with `answer` typed.
-    RunOutcome run(sim::BenchSetup setup, const std::string& answer) const {
+    RunOutcome run(sim::SimulatedSetup setup, const std::string& answer) const {
         return runOnBench(std::move(setup), answer, reportPath_);
     }
 

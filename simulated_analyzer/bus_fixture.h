@@ -1,4 +1,4 @@
-// A small fixture for the bus tests: a fresh bench on a virtual clock, with a resource
+// A small fixture for the bus tests: a fresh analyzer on a virtual clock, with a resource
 // manager and an instrument session on the analyzer already open.
 #pragma once
 
@@ -11,12 +11,12 @@ namespace sim::testing {
 
 class BusTest : public ::testing::Test {
   protected:
-    void SetUp() override { openBench(BenchSetup{}); }
+    void SetUp() override { openAnalyzer(SimulatedSetup{}); }
 
-    // Puts a new bench with `setup` (on this fixture's clock) in place and opens the analyzer.
-    void openBench(BenchSetup setup) {
+    // Puts a new simulation with `setup` (on this fixture's clock) in place and opens the analyzer.
+    void openAnalyzer(SimulatedSetup setup) {
         setup.clock = &clock;
-        resetBench(setup);
+        resetSimulatedBus(setup);
         ASSERT_EQ(simViOpenDefaultRM(&resourceManager), VI_SUCCESS);
         openStatus = simViOpen(resourceManager, "GPIB0::18::INSTR", VI_NULL, 0, &instrument);
     }
