@@ -202,7 +202,7 @@ TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
                                          "2 whole burst values were kept.\n"),
                   std::string::npos);
         // Bounded: at most one wait of the session's timeout.
-        EXPECT_LE(caseClock.now(), 2000 * 1000);
+        EXPECT_LE(caseClock.now(), std::chrono::milliseconds(2000));
     }
 }
 
@@ -288,7 +288,7 @@ ViStatus TOLVANE_VISA_API endlessRead(ViSession, ViByte* buffer, ViUInt32 count,
                                       ViUInt32* returnCount) {
     std::memset(buffer, 'x', count);
     *returnCount = count;
-    endlessClock->sleepFor(1000);
+    endlessClock->sleepFor(std::chrono::milliseconds(1));
     return VI_SUCCESS_MAX_CNT;
 }
 
@@ -304,7 +304,7 @@ TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
         readBurstBlockShown({endless, scripted::INSTRUMENT}, values, console, clock);
 
     EXPECT_EQ(result.status, BlockStatus::Refused);
-    EXPECT_LE(clock.now(), (IO_TIMEOUT_MS + 2) * MICROSECONDS_PER_MS);
+    EXPECT_LE(clock.now(), IO_TIMEOUT_MS + std::chrono::milliseconds(2));
     endlessClock = nullptr;
 }
 

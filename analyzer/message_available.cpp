@@ -3,7 +3,6 @@
 MessageWait waitForMessageAvailable(const InstrumentLink& link, tolvane::Clock& clock) {
     MessageWait wait;
     const tolvane::Microseconds start = clock.now();
-    const tolvane::Microseconds giveUpAfter = IO_TIMEOUT_MS * MICROSECONDS_PER_MS;
     while (wait.polls < MAX_SERIAL_POLLS) {
         ++wait.polls;
         ViUInt16 statusByte = 0;
@@ -12,9 +11,9 @@ MessageWait waitForMessageAvailable(const InstrumentLink& link, tolvane::Clock& 
             wait.available = true;
             break;
         }
-        clock.sleepFor(POLL_INTERVAL_MS * MICROSECONDS_PER_MS);
+        clock.sleepFor(POLL_INTERVAL_MS);
         // Polls that each wait out a timeout use up the time long before the count.
-        if (clock.now() - start >= giveUpAfter) {
+        if (clock.now() - start >= IO_TIMEOUT_MS) {
             break;
         }
     }

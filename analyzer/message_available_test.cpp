@@ -48,7 +48,7 @@ TEST_F(MessageAvailableTest, CountsThePollsUpToTheOneThatFindsTheBit) {
         EXPECT_EQ(result.polls, c.polls);
         EXPECT_EQ(caseSession.serialPolls(), c.polls);
         // A pause only after each poll that did not find the bit.
-        EXPECT_EQ(caseClock.now(), (c.polls - 1) * POLL_INTERVAL_MS * 1000);
+        EXPECT_EQ(caseClock.now(), (c.polls - 1) * POLL_INTERVAL_MS);
         EXPECT_EQ(caseConsole.str(), c.line);
     }
 }
@@ -61,7 +61,7 @@ TEST_F(MessageAvailableTest, GivesUpOnceTheIoTimeoutHasPassedInPolls) {
     EXPECT_FALSE(result.available);
     EXPECT_EQ(result.polls, 500);
     EXPECT_EQ(session.serialPolls(), 500);
-    EXPECT_EQ(clock.now(), 10000 * 1000);
+    EXPECT_EQ(clock.now(), std::chrono::milliseconds(10000));
     EXPECT_EQ(console.str(),
               "\nThe analyzer has no reply ready: the Message Available status bit was not set "
               "after 500 serial polls in 10000 ms.\n\n");
@@ -85,7 +85,7 @@ TEST_F(MessageAvailableTest, PollsThatTimeOutGiveUpOnceTheIoTimeoutHasPassed) {
 
     EXPECT_FALSE(result.available);
     EXPECT_EQ(result.polls, 5);
-    EXPECT_EQ(clock.now(), 5 * (2000 + 20) * 1000);
+    EXPECT_EQ(clock.now(), 5 * std::chrono::milliseconds(2000 + 20));
     EXPECT_EQ(console.str(),
               "\nThe analyzer has no reply ready: the Message Available status bit was not set "
               "after 5 serial polls in 10100 ms.\n\n");

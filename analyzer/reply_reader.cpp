@@ -40,7 +40,7 @@ ReplyRead readAnalyzerReply(const InstrumentLink& link, unsigned char* buffer,
 ReplyDiscard discardReply(const InstrumentLink& link, tolvane::Clock& clock) {
     ReplyDiscard discard;
     std::array<unsigned char, READ_CHUNK_SIZE> chunk{};
-    const tolvane::Microseconds giveUpAt = clock.now() + IO_TIMEOUT_MS * MICROSECONDS_PER_MS;
+    const tolvane::Microseconds giveUpAt = clock.now() + IO_TIMEOUT_MS;
     while (clock.now() < giveUpAt) {
         ViUInt32 got = 0;
         const ViStatus status =

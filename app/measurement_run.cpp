@@ -74,7 +74,8 @@ int runMeasurement(const RunEnvironment& environment) {
         return EXIT_NO_INSTRUMENT_SESSION;
     }
 
-    visa.viSetAttribute(instrument, VI_ATTR_TMO_VALUE, static_cast<ViAttrState>(IO_TIMEOUT_MS));
+    visa.viSetAttribute(instrument, VI_ATTR_TMO_VALUE,
+                        static_cast<ViAttrState>(IO_TIMEOUT_MS.count()));
     visa.viClear(instrument);
 
     int fault = EXIT_MEASURED;

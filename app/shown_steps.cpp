@@ -1,5 +1,6 @@
 #include "app/shown_steps.h"
 
+#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -43,7 +44,9 @@ MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostrea
         console << formattedText(
             "\nThe analyzer has no reply ready: the Message Available status bit was not set "
             "after %ld serial polls in %ld ms.\n\n",
-            static_cast<long>(wait.polls), static_cast<long>(wait.waited / MICROSECONDS_PER_MS));
+            static_cast<long>(wait.polls),
+            static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(wait.waited).count()));
     }
     return wait;
 }

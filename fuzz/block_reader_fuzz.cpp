@@ -25,7 +25,7 @@
 namespace {
 
 // Reads that wait out the timeout, and the bounded wait to drop the rest of a reply.
-constexpr tolvane::Microseconds TIME_BOUND_US = 5 * IO_TIMEOUT_MS * MICROSECONDS_PER_MS;
+constexpr tolvane::Microseconds TIME_BOUND_US = 5 * IO_TIMEOUT_MS;
 constexpr std::size_t CONSOLE_BOUND = 4096;
 // A NaN with a payload no analyzer sends: an entry that still holds it was never written.
 constexpr std::uint64_t UNWRITTEN_BITS = 0x7FF4DEADBEEF0001ULL;

@@ -25,8 +25,7 @@
 namespace {
 
 // Each query may wait out one read's timeout and then the bounded drop of a long entry.
-constexpr tolvane::Microseconds TIME_BOUND_US =
-    MAX_ERROR_REPLIES * 3 * IO_TIMEOUT_MS * MICROSECONDS_PER_MS;
+constexpr tolvane::Microseconds TIME_BOUND_US = MAX_ERROR_REPLIES * 3 * IO_TIMEOUT_MS;
 
 std::size_t queriesSent(const scripted::ScriptedSession& session) {
     std::size_t queries = 0;

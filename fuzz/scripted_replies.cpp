@@ -62,7 +62,7 @@ VisaOperations scriptedInstrument(FuzzInput& input, scripted::ScriptedSession& s
     scriptReplies(input, session);
     const VisaOperations visa = recordingOperations(session);
     visa.viSetAttribute(scripted::INSTRUMENT, VI_ATTR_TMO_VALUE,
-                        static_cast<ViAttrState>(IO_TIMEOUT_MS));
+                        static_cast<ViAttrState>(IO_TIMEOUT_MS.count()));
     return visa;
 }
 

@@ -68,7 +68,7 @@ struct AnalyzerFixture {
     }
 
     AnalyzerDevice device;
-    tolvane::Microseconds now = 0;
+    tolvane::Microseconds now{0};
 };
 
 // The setup string of the measurement program, as it sends it.

@@ -7,7 +7,7 @@
 namespace sim::testing {
 namespace {
 
-constexpr tolvane::Microseconds TIMEOUT_US = 2000 * 1000;
+constexpr tolvane::Microseconds TIMEOUT_US = std::chrono::milliseconds(2000);
 
 using BusFaultTest = BusTest;
 
@@ -31,7 +31,7 @@ TEST_F(BusFaultTest, ADeviceThatStopsAnsweringTimesOutEveryLaterTransfer) {
     ASSERT_EQ(simViReadSTB(instrument, &statusByte), VI_SUCCESS) << "it answers at first";
     ASSERT_EQ(simViPrintf(instrument, "*CLS\n"), VI_SUCCESS);
     ASSERT_EQ(simViPrintf(instrument, "*IDN?\n"), VI_SUCCESS);
-    ASSERT_EQ(clock.now(), 0);
+    ASSERT_EQ(clock.now(), tolvane::Microseconds::zero());
 
     statusByte = 0xABCD;
     EXPECT_EQ(simViReadSTB(instrument, &statusByte), VI_ERROR_TMO);

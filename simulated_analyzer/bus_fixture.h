@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "clock/clock.h"
 #include "simulated_analyzer/simulated_bus.h"
 
@@ -15,13 +17,14 @@ class BusTest : public ::testing::Test {
 
     // Puts a new simulation with `setup` (on this fixture's clock) in place and opens the analyzer.
     void openAnalyzer(SimulatedSetup setup) {
-        setup.clock = &clock;
+        setup.clock = sharedClock;
         resetSimulatedBus(setup);
         ASSERT_EQ(simViOpenDefaultRM(&resourceManager), VI_SUCCESS);
         openStatus = simViOpen(resourceManager, "GPIB0::18::INSTR", VI_NULL, 0, &instrument);
     }
 
-    tolvane::VirtualClock clock;
+    std::shared_ptr<tolvane::VirtualClock> sharedClock = std::make_shared<tolvane::VirtualClock>();
+    tolvane::VirtualClock& clock = *sharedClock;
     ViSession resourceManager = VI_NULL;
     ViSession instrument = VI_NULL;
     ViStatus openStatus = VI_SUCCESS;

@@ -101,7 +101,7 @@ TEST_F(OpenTest, TheResourceManagerAnnouncesASimulatedAnalyzerOnlyWhenAsked) {
 
     SimulatedSetup setup;
     setup.announceSimulatedOnOpen = true;
-    setup.clock = &clock;
+    setup.clock = sharedClock;
     resetSimulatedBus(setup);
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(simViOpenDefaultRM(&manager), VI_SUCCESS);

@@ -60,7 +60,7 @@ TEST_F(SessionsTest, EveryInstrumentOperationRefusesAHandleThatIsNoOpenInstrumen
         }
     }
     EXPECT_TRUE(receivedMessages().empty());
-    EXPECT_EQ(clock.now(), 0) << "no refused operation waits";
+    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero()) << "no refused operation waits";
 }
 
 TEST_F(SessionsTest, NullOutPointersAreRefusedAndNothingIsSent) {

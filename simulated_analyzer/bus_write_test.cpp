@@ -58,7 +58,7 @@ TEST_F(WriteTest, QueryfRefusesFormatsItCannotCarryOutBeforeSendingAnything) {
         EXPECT_EQ(value, 7);
     }
     EXPECT_TRUE(receivedMessages().empty());
-    EXPECT_EQ(clock.now(), 0);
+    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero());
 }
 
 TEST_F(WriteTest, ResettingTheBusForgetsWhatWasSentAndPolled) {

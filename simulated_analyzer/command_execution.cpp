@@ -209,7 +209,7 @@ void startCapture(CommandUnit& unit) {
     capture.samples =
         static_cast<std::int64_t>(std::llround(state.settings.sweepTimeS / SAMPLE_INTERVAL_S));
     if (!state.faults.captureNeverEnds) {
-        capture.end = unit.context.now + capture.samples;
+        capture.end = unit.context.now + Microseconds(capture.samples);
     }
     capture.firstBurstUs =
         state.settings.triggerSource == TRIGGER_IF ? 0.0 : FREE_RUN_FIRST_BURST_US;

@@ -33,7 +33,7 @@ struct ReplyPart {
 };
 
 struct ExecutionContext {
-    tolvane::Microseconds now = 0;
+    tolvane::Microseconds now{0};
     // *WAI holds the replies of the units after it until the running capture has ended.
     std::optional<tolvane::Microseconds> holdUntil;  // nothing: held for ever
     std::vector<ReplyPart> replies;

@@ -12,6 +12,8 @@
 namespace sim::testing {
 namespace {
 
+using namespace std::chrono_literals;
+
 std::string twoDecimals(double dbm) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", dbm);
@@ -70,17 +72,17 @@ TEST(CompressBlock, MoreWindowsThanFiveHundredAreAllSent) {
 
 TEST(CompressBlock, ReplyIsReadyAfterTheProcessingTimeAndAfterTheCapture) {
     SimulatedSetup setup;
-    setup.timing.compressProcessing = 45000;
+    setup.timing.compressProcessing = 45000us;
     AnalyzerFixture analyzer(setup);
     analyzer.send(SETUP_MESSAGE);
     analyzer.send(sweepMessage(10));  // 46154 us
-    analyzer.now = 1000;
+    analyzer.now = 1000us;
     analyzer.send("INIT:IMM\n");
     analyzer.send(COMPRESS_QUERY);  // arrives during the capture: waits for its end
     EXPECT_TRUE(analyzer.device.replyPending(analyzer.now));
-    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), 1000 + 46154 + 45000);
-    EXPECT_EQ(analyzer.device.serialPoll(1000 + 46154 + 44999) & 0x10, 0);
-    EXPECT_EQ(analyzer.device.serialPoll(1000 + 46154 + 45000) & 0x10, 0x10);
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), 1000us + 46154us + 45000us);
+    EXPECT_EQ(analyzer.device.serialPoll(1000us + 46154us + 44999us) & 0x10, 0);
+    EXPECT_EQ(analyzer.device.serialPoll(1000us + 46154us + 45000us) & 0x10, 0x10);
 }
 
 TEST(CompressBlock, WithoutTheIfTriggerTheWindowsMissTheBursts) {

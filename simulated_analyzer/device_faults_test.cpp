@@ -11,6 +11,8 @@
 namespace sim::testing {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr std::uint8_t MAV = 0x10;
 
 // The program's sequence up to the compress query, with the reply left for the test to read.
@@ -53,8 +55,8 @@ TEST(DeviceFaults, ACaptureThatNeverEndsNeverAnswersOpcQuery) {
     analyzer.send("INIT:IMM\n");
     analyzer.send("*OPC?\n");
     EXPECT_TRUE(analyzer.device.replyPending(analyzer.now));
-    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now + 100'000'000), std::nullopt);
-    analyzer.now += 100'000'000;
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now + 100s), std::nullopt);
+    analyzer.now += 100s;
     EXPECT_EQ(analyzer.query("STAT:OPER:EVENT?\n"), "0\n");
     analyzer.send(COMPRESS_QUERY);
     EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), std::nullopt);
@@ -65,7 +67,7 @@ TEST(DeviceFaults, MavNeverSetHidesAReplyThatCanStillBeRead) {
     faults.mavNeverSet = true;
     AnalyzerFixture analyzer(setupWith(faults));
     measureUpToTheBlock(analyzer, 3);
-    analyzer.now += 1'000'000;
+    analyzer.now += 1s;
     EXPECT_EQ(analyzer.device.serialPoll(analyzer.now) & MAV, 0);
     EXPECT_TRUE(decodeBlock(analyzer.awaitReply(), true).wellFormed);
     // *STB? after a reply in the same message would show MAV; here it does not.

@@ -4,6 +4,7 @@
 // measurement runs at once and always the same way.
 #include "simulated_analyzer/simulated_bus.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -24,23 +25,23 @@ namespace {
 
 constexpr unsigned ANALYZER_BOARD = 0;
 constexpr unsigned ANALYZER_PRIMARY_ADDRESS = 18;
-constexpr tolvane::Microseconds MICROSECONDS_PER_MS = 1000;
 // A query's reply is read in pieces of this size until END.
 constexpr std::size_t QUERY_READ_CHUNK = 256;
 constexpr const char* SIMULATED_ANNOUNCEMENT =
     "Simulated analyzer: GPIB0::18 is a simulation, not an instrument on a bench.\n";
 
 struct Simulation {
-    SimulatedSetup setup;
-    tolvane::Clock* clock = nullptr;
+    SimulatedSetup setup;  // holds a share of the clock, which therefore lives as long
     std::unique_ptr<AnalyzerDevice> device;
     std::vector<std::string> received;
     int serialPolls = 0;
 
     explicit Simulation(const SimulatedSetup& simulatedSetup)
-        : setup(simulatedSetup),
-          clock(simulatedSetup.clock != nullptr ? simulatedSetup.clock : &tolvane::realClock()),
-          device(std::make_unique<AnalyzerDevice>(simulatedSetup)) {}
+        : setup(simulatedSetup), device(std::make_unique<AnalyzerDevice>(simulatedSetup)) {}
+
+    tolvane::Clock& clock() const {
+        return setup.clock != nullptr ? *setup.clock : tolvane::realClock();
+    }
 
     // The device has stopped answering: it takes no bytes and sends none.
     bool silent() const {
@@ -67,13 +68,12 @@ Simulation& simulation() {
 }
 
 tolvane::Microseconds deadlineAfter(const InstrumentSession& session) {
-    return simulation().clock->now() +
-           static_cast<tolvane::Microseconds>(session.timeoutMs) * MICROSECONDS_PER_MS;
+    return simulation().clock().now() + std::chrono::milliseconds(session.timeoutMs);
 }
 
 // What a transfer to a device that has stopped answering does: it waits out the timeout.
 ViStatus waitOutTimeout(const InstrumentSession& session) {
-    simulation().clock->sleepUntil(deadlineAfter(session));
+    simulation().clock().sleepUntil(deadlineAfter(session));
     return VI_ERROR_TMO;
 }
 
@@ -87,7 +87,7 @@ ViStatus sendMessage(const InstrumentSession& session, const std::string& messag
         return VI_SUCCESS;
     }
     b.received.push_back(message);
-    b.device->receive(message, true, b.clock->now());
+    b.device->receive(message, true, b.clock().now());
     return VI_SUCCESS;
 }
 
@@ -100,7 +100,7 @@ ViStatus readWholeReply(const InstrumentSession& session, std::string& reply) {
     const tolvane::Microseconds deadline = deadlineAfter(session);
     unsigned char chunk[QUERY_READ_CHUNK];
     while (true) {
-        const ReadOutcome outcome = busRead(*b.device, *b.clock, chunk, sizeof chunk, deadline);
+        const ReadOutcome outcome = busRead(*b.device, b.clock(), chunk, sizeof chunk, deadline);
         reply.append(reinterpret_cast<const char*>(chunk), outcome.stored);
         if (outcome.status != VI_SUCCESS_MAX_CNT) {
             return outcome.status;
@@ -215,7 +215,7 @@ ViStatus TOLVANE_VISA_API simViClear(ViSession instrument) {
     if (b.silent()) {
         return sim::waitOutTimeout(*session);
     }
-    b.device->deviceClear(b.clock->now());
+    b.device->deviceClear(b.clock().now());
     return VI_SUCCESS;
 }
 
@@ -300,7 +300,7 @@ ViStatus TOLVANE_VISA_API simViReadSTB(ViSession instrument, ViUInt16* statusByt
     if (b.silent()) {
         return sim::waitOutTimeout(*session);
     }
-    *statusByte = b.device->serialPoll(b.clock->now());
+    *statusByte = b.device->serialPoll(b.clock().now());
     return VI_SUCCESS;
 }
 
@@ -319,7 +319,7 @@ ViStatus TOLVANE_VISA_API simViRead(ViSession instrument, ViByte* buffer, ViUInt
         return sim::waitOutTimeout(*session);
     }
     const sim::ReadOutcome outcome =
-        sim::busRead(*b.device, *b.clock, buffer, count, sim::deadlineAfter(*session));
+        sim::busRead(*b.device, b.clock(), buffer, count, sim::deadlineAfter(*session));
     *returnCount = static_cast<ViUInt32>(outcome.stored);
     return outcome.status;
 }

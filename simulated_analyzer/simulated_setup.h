@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ struct BusFaults {
 // How long the analyzer takes over the work that is not the capture itself.
 struct AnalyzerTiming {
     // From the arrival of the compress query to its reply being ready (MAV set).
-    tolvane::Microseconds compressProcessing = 45000;
+    tolvane::Microseconds compressProcessing{45000};
 };
 
 struct SimulatedSetup {
@@ -67,9 +68,10 @@ struct SimulatedSetup {
     AnalyzerTiming timing;
     DeviceFaults device;
     BusFaults bus;
-    // The clock of the bus and the device. Null: the real clock. A test hands the same
-    // virtual clock to the program, so the program's pauses move the bus's time.
-    tolvane::Clock* clock = nullptr;
+    // The clock of the bus and the device, shared with whoever else holds it: the bus keeps
+    // its share until the next reset. Null: the real clock. A test hands the same virtual
+    // clock to the program, so the program's pauses move the bus's time.
+    std::shared_ptr<tolvane::Clock> clock;
     // The drop-in library writes one line on standard error when a resource manager opens,
     // so that a simulated analyzer never passes for a bench.
     bool announceSimulatedOnOpen = false;

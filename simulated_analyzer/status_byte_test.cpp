@@ -13,6 +13,8 @@
 namespace sim::testing {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr std::uint8_t ERROR_QUEUE_BIT = 0x04;
 constexpr std::uint8_t MAV = 0x10;
 constexpr std::uint8_t ESB = 0x20;
@@ -119,7 +121,7 @@ TEST(StatusByte, AFullQueueKeepsItsOldestAndEndsWithQueueOverflow) {
 TEST(StatusByte, ClearStatusEmptiesTheQueueAndTheEventRegisters) {
     AnalyzerFixture analyzer;
     analyzer.send(":CONF:WAV;:WAV:SWE:TIME 1ms;:INIT:IMM;:NOPE\n");
-    analyzer.now += 1000;
+    analyzer.now += 1000us;
     analyzer.send("*CLS\n");
     EXPECT_EQ(analyzer.query("*ESR?;:STAT:OPER:EVEN?;:SYST:ERR?\n"), "0;0;+0,\"No error\"\n");
 }
@@ -128,14 +130,14 @@ TEST(Capture, OpcQueryAnswersWhenTheCaptureEndsAndTheEndIsAnOperationEvent) {
     AnalyzerFixture analyzer;
     analyzer.send(SETUP_MESSAGE);
     analyzer.send(sweepMessage(5));  // 23.076920 ms
-    analyzer.now = 500;
+    analyzer.now = 500us;
     analyzer.send("INIT:IMM\n");
     EXPECT_EQ(analyzer.query("STAT:OPER:EVENT?\n"), "0\n");
     analyzer.send("*OPC?\n");
-    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), 500 + 23077);
-    EXPECT_EQ(analyzer.device.serialPoll(500 + 23076) & MAV, 0);
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), 500us + 23077us);
+    EXPECT_EQ(analyzer.device.serialPoll(500us + 23076us) & MAV, 0);
     EXPECT_EQ(analyzer.awaitReply(), "1\n");
-    EXPECT_EQ(analyzer.now, 500 + 23077);
+    EXPECT_EQ(analyzer.now, 500us + 23077us);
     EXPECT_EQ(analyzer.query("STAT:OPER:EVENT?\n"), "16\n");
     EXPECT_EQ(analyzer.query("STAT:OPER:EVENT?\n"), "0\n");
 }
@@ -145,7 +147,7 @@ TEST(Capture, OpcCommandAndWaitFollowTheCapture) {
     analyzer.send("*CLS;:WAV:SWE:TIME 2ms;:INIT:IMM;*OPC\n");
     EXPECT_EQ(analyzer.query("*ESR?\n"), "0\n");
     analyzer.send("*WAI;*IDN?\n");
-    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), 2000);
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), 2000us);
     analyzer.awaitReply();
     EXPECT_EQ(analyzer.query("*ESR?\n"), "1\n");
 }

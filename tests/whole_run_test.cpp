@@ -111,7 +111,7 @@ TEST_F(WholeRunTest, ANegativeAnswerIsPassedOnAndTheAnalyzersErrorShown) {
 }
 
 TEST_F(WholeRunTest, AReplyReadyAtTheFirstPollIsCountedOnce) {
-    setup.timing.compressProcessing = 0;
+    setup.timing.compressProcessing = tolvane::Microseconds::zero();
 
     const RunOutcome outcome = bench.run(setup, "3\n");
 

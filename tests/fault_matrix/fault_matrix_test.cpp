@@ -30,14 +30,14 @@ class ReportFolder : public whole_run::ReportFolder {
 };
 using tolvane::Microseconds;
 
-constexpr Microseconds MS = 1000;
-constexpr Microseconds SESSION_TIMEOUT = 10000 * MS;
+using std::chrono::milliseconds;
+constexpr Microseconds SESSION_TIMEOUT = milliseconds(10000);
 // A healthy 3-burst run takes 74 ms of bench time (capture, processing, polls); this leaves
 // room for any run that waits on nothing.
-constexpr Microseconds HEALTHY_RUN = 1000 * MS;
+constexpr Microseconds HEALTHY_RUN = milliseconds(1000);
 
 // A run that waits out `timeouts` session timeouts and takes `extra` besides.
-constexpr Microseconds boundOf(int timeouts, Microseconds extra = 0) {
+constexpr Microseconds boundOf(int timeouts, Microseconds extra = Microseconds::zero()) {
     return HEALTHY_RUN + timeouts * SESSION_TIMEOUT + extra;
 }
 
@@ -98,7 +98,7 @@ const std::vector<Row>& rows() {
          ReportState::Kept,
          0,
          true,
-         0},
+         Microseconds::zero()},
         {"a blank line then the end",
          noFault,
          "  \n",
@@ -108,7 +108,7 @@ const std::vector<Row>& rows() {
          ReportState::Kept,
          0,
          true,
-         0},
+         Microseconds::zero()},
         {"letters then the end",
          noFault,
          "three\n",
@@ -118,7 +118,7 @@ const std::vector<Row>& rows() {
          ReportState::Kept,
          0,
          true,
-         0},
+         Microseconds::zero()},
         {"a number with text after it then the end",
          noFault,
          "12abc",
@@ -128,7 +128,7 @@ const std::vector<Row>& rows() {
          ReportState::Kept,
          0,
          true,
-         0},
+         Microseconds::zero()},
         {"a number too large then the end",
          noFault,
          "99999999999\r\n",
@@ -140,7 +140,7 @@ const std::vector<Row>& rows() {
          ReportState::Kept,
          0,
          true,
-         0},
+         Microseconds::zero()},
         {"a digit count that is not a digit",
          [](sim::SimulatedSetup& s) { s.device.blockDigitCountOverride = 'x'; },
          "3\n",
@@ -164,7 +164,7 @@ const std::vector<Row>& rows() {
          ReportState::Written,
          500,
          false,
-         boundOf(0, 600 * 4615 * MS / 1000 + MS)},
+         boundOf(0, milliseconds(600 * 4615) / 1000 + milliseconds(1))},
         // The setup is taken; each of the nine transfers after it waits out the timeout.
         {"the analyzer stops answering after the setup",
          [](sim::SimulatedSetup& s) { s.bus.stopsAnsweringAfterMessages = 1; },
@@ -216,9 +216,10 @@ struct TimedFault {
 const std::vector<TimedFault>& timedFaults() {
     static const std::vector<TimedFault> all = {
         {"no device at the address", [](sim::SimulatedSetup& s) { s.bus.noDeviceAtAddress = true; },
-         0, true},
+         Microseconds::zero(), true},
         {"open warns that no listener answered",
-         [](sim::SimulatedSetup& s) { s.bus.openWarnsNoListener = true; }, 0, true},
+         [](sim::SimulatedSetup& s) { s.bus.openWarnsNoListener = true; }, Microseconds::zero(),
+         true},
         // The serial-poll wait gives up after one session timeout.
         {"message available never set", [](sim::SimulatedSetup& s) { s.device.mavNeverSet = true; },
          boundOf(1), true},
@@ -354,7 +355,8 @@ TEST_P(FaultMatrixTest, ConsoleExitStatusReportAndTime) {
     }
     EXPECT_FALSE(fs::exists(fs::symlink_status(reportPath + TEMPORARY_SUFFIX)))
         << "a temporary file was left beside the report";
-    EXPECT_LE(run.elapsed, row.bound) << "the run took " << run.elapsed << " us of bench time";
+    EXPECT_LE(run.elapsed, row.bound)
+        << "the run took " << run.elapsed.count() << " us of bench time";
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultMatrix, FaultMatrixTest, ::testing::ValuesIn(rows()),
@@ -373,7 +375,8 @@ TEST_P(TimedFaultTest, EndsInTimeWithAFaultStatus) {
     const FaultRun run = runOnBench(setup, "3\n", folder.reportPath());
 
     EXPECT_NE(run.exitStatus, EXIT_MEASURED);
-    EXPECT_LE(run.elapsed, timed.bound) << "the run took " << run.elapsed << " us of bench time";
+    EXPECT_LE(run.elapsed, timed.bound)
+        << "the run took " << run.elapsed.count() << " us of bench time";
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultMatrix, TimedFaultTest, ::testing::ValuesIn(timedFaults()),

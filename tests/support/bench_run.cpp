@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "app/measurement_run.h"
@@ -35,21 +36,21 @@ ReportFolder::~ReportFolder() {
 
 RunOutcome runOnBench(sim::SimulatedSetup setup, const std::string& typed,
                       const std::string& reportPath) {
-    tolvane::VirtualClock clock;
-    setup.clock = &clock;
+    const auto clock = std::make_shared<tolvane::VirtualClock>();
+    setup.clock = clock;
     sim::resetSimulatedBus(setup);
     std::istringstream in(typed);
     std::ostringstream out;
     RunEnvironment environment;
     environment.visa = sim::simulatedOperations();
-    environment.clock = &clock;
+    environment.clock = clock.get();
     environment.in = &in;
     environment.out = &out;
     environment.reportPath = reportPath;
 
     RunOutcome outcome;
     outcome.exitStatus = runMeasurement(environment);
-    outcome.elapsed = clock.now();
+    outcome.elapsed = clock->now();
     outcome.console = out.str();
     outcome.report = fileBytes(reportPath);
     outcome.sent = sim::receivedMessages();

@@ -17,7 +17,7 @@ struct RunOutcome {
     int exitStatus = 0;
     std::string console;
     std::optional<std::string> report;  // the report file's bytes, if it is a file
-    tolvane::Microseconds elapsed = 0;  // virtual time from start to exit
+    tolvane::Microseconds elapsed{0};   // virtual time from start to exit
     std::vector<std::string> sent;      // every program message the analyzer received
 };
 

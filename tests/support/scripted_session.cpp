@@ -1,6 +1,7 @@
 #include "tests/support/scripted_session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -63,7 +64,7 @@ struct ScriptedSession::Access {
             ++s.pollsAnswered_;
         }
         if (s.pollStatus_ == VI_ERROR_TMO && s.clock_ != nullptr) {
-            s.clock_->sleepFor(static_cast<tolvane::Microseconds>(s.timeoutMs_) * 1000);
+            s.clock_->sleepFor(std::chrono::milliseconds(s.timeoutMs_));
         }
         return s.pollStatus_;
     }
@@ -106,7 +107,7 @@ struct ScriptedSession::Access {
         }
         // Nothing more will come: the library waits out its timeout.
         if (s.clock_ != nullptr) {
-            s.clock_->sleepFor(static_cast<tolvane::Microseconds>(s.timeoutMs_) * 1000);
+            s.clock_->sleepFor(std::chrono::milliseconds(s.timeoutMs_));
         }
         return VI_ERROR_TMO;
     }
