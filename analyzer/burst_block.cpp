@@ -9,6 +9,8 @@
 #include "analyzer/reply_buffer.h"
 #include "analyzer/reply_reader.h"
 
+namespace tolvane {
+
 static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == BYTES_PER_VALUE,
               "burst values are IEEE 754 binary64");
 
@@ -16,7 +18,7 @@ namespace {
 
 constexpr std::uint32_t BLOCK_LEAD_BYTES = 2;  // the mark and the digit count
 
-BlockRead refuseBlock(const InstrumentLink& link, const ReplyRead& lastRead, tolvane::Clock& clock,
+BlockRead refuseBlock(const InstrumentLink& link, const ReplyRead& lastRead, Clock& clock,
                       std::string seen) {
     BlockRead block;
     block.status = BlockStatus::Refused;
@@ -60,8 +62,7 @@ double littleEndianBinary64(const unsigned char* bytes) {
     return value;
 }
 
-BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues,
-                         tolvane::Clock& clock) {
+BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues, Clock& clock) {
     burstValues.count = 0;
 
     std::array<unsigned char, REPLY_BUFFER_SIZE> header{};
@@ -133,3 +134,5 @@ BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues,
     }
     return block;
 }
+
+}  // namespace tolvane

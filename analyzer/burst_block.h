@@ -10,6 +10,8 @@
 #include "analyzer/instrument_link.h"
 #include "clock/clock.h"
 
+namespace tolvane {
+
 enum class BlockStatus {
     Complete,       // every announced value is in the store
     ValuesDropped,  // more values than the store holds: the first MAX_BURST_VALUES are kept
@@ -33,8 +35,9 @@ struct BlockRead {
 // values that arrived, at most MAX_BURST_VALUES, or 0 when no block was taken; nothing is
 // ever written past the store. A reply that is not a block, and whatever follows the data,
 // is read and dropped to its end.
-BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues,
-                         tolvane::Clock& clock);
+BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues, Clock& clock);
 
 // The binary64 held in eight bytes, least significant first, on any host.
 double littleEndianBinary64(const unsigned char* bytes);
+
+}  // namespace tolvane

@@ -13,6 +13,7 @@
 #include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
 
+namespace tolvane {
 namespace {
 
 std::string littleEndianBytes(std::uint64_t bits) {
@@ -78,7 +79,7 @@ class BurstBlockTest : public ::testing::Test {
         return std::vector<double>(values.values.begin(), values.values.begin() + values.count);
     }
 
-    tolvane::VirtualClock clock;
+    VirtualClock clock;
     scripted::ScriptedSession session{&clock};
     InstrumentLink link{session.operations(), scripted::INSTRUMENT};
     BurstValues values;
@@ -88,7 +89,7 @@ class BurstBlockTest : public ::testing::Test {
 TEST_F(BurstBlockTest, ReadsEveryValueWhateverTheSizeOfTheLibrarysReads) {
     const std::string reply = block(dataBytes(TERMINATOR_LOOKALIKES));
     for (std::uint32_t piece = 1; piece <= reply.size(); ++piece) {
-        tolvane::VirtualClock pieceClock;
+        VirtualClock pieceClock;
         scripted::ScriptedSession pieceSession{&pieceClock};
         pieceSession.reply(reply);
         pieceSession.limitBytesPerRead(piece);
@@ -184,7 +185,7 @@ TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
     };
     for (const Case& c : {Case{"cut off, then silence", false}, Case{"ended early", true}}) {
         SCOPED_TRACE(c.name);
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         const std::string data = dataBytes({0.5, 0.75, 1.0});
         caseSession.reply(blockHeader(data.size()) + data.substr(0, 20), c.endAfterData);
@@ -218,7 +219,7 @@ TEST_F(BurstBlockTest, RepliesThatAreNotDefiniteLengthBlocksAreRefusedAndDropped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         caseSession.reply(c.reply);
         BurstValues caseValues;
@@ -246,7 +247,7 @@ TEST_F(BurstBlockTest, AMessageEndingInsideTheHeaderTakesNothingFromTheNextReply
     };
     for (const Case& c : {Case{"#2", BlockStatus::Refused}, Case{"#216", BlockStatus::Short}}) {
         SCOPED_TRACE(c.header);
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         caseSession.reply(c.header);
         caseSession.reply(nextReply);
@@ -283,7 +284,7 @@ TEST_F(BurstBlockTest, AFailedReadEndsTheBlock) {
 }
 
 // A talker that never ends its message: every read brings a full piece and 1 ms passes.
-tolvane::VirtualClock* endlessClock = nullptr;
+VirtualClock* endlessClock = nullptr;
 ViStatus TOLVANE_VISA_API endlessRead(ViSession, ViByte* buffer, ViUInt32 count,
                                       ViUInt32* returnCount) {
     std::memset(buffer, 'x', count);
@@ -293,7 +294,7 @@ ViStatus TOLVANE_VISA_API endlessRead(ViSession, ViByte* buffer, ViUInt32 count,
 }
 
 TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
-    tolvane::VirtualClock clock;
+    VirtualClock clock;
     endlessClock = &clock;
     VisaOperations endless;
     endless.viRead = endlessRead;
@@ -309,3 +310,4 @@ TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
 }
 
 }  // namespace
+}  // namespace tolvane

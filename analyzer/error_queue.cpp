@@ -5,6 +5,8 @@
 #include "analyzer/reply_buffer.h"
 #include "analyzer/reply_reader.h"
 
+namespace tolvane {
+
 ErrorReplyKind classifyErrorReply(const unsigned char* reply, std::size_t length) {
     if (length == 0) {
         return ErrorReplyKind::NoReply;
@@ -15,7 +17,7 @@ ErrorReplyKind classifyErrorReply(const unsigned char* reply, std::size_t length
     return ErrorReplyKind::QueuedError;
 }
 
-ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, tolvane::Clock& clock) {
+ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock) {
     ErrorQueueDrain drain;
     for (int replies = 0; replies < MAX_ERROR_REPLIES; ++replies) {
         link.visa.viPrintf(link.instrument, "SYST:ERR?\n");
@@ -46,3 +48,5 @@ ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, tolvane::Clock& cloc
     drain.end = DrainEnd::ReplyLimitHit;
     return drain;
 }
+
+}  // namespace tolvane

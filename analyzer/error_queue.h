@@ -9,6 +9,8 @@
 #include "analyzer/instrument_link.h"
 #include "clock/clock.h"
 
+namespace tolvane {
+
 // Far above the depth of any analyzer's error queue: a drain that has not met the empty-queue
 // entry by then is talking to an analyzer that will never show it.
 constexpr int MAX_ERROR_REPLIES = 100;
@@ -35,4 +37,6 @@ struct ErrorQueueDrain {
     std::vector<std::string> entries;
 };
 
-ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, tolvane::Clock& clock);
+ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock);
+
+}  // namespace tolvane

@@ -10,6 +10,7 @@
 #include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
 
+namespace tolvane {
 namespace {
 
 TEST(ClassifyErrorReply, TheSecondByteZeroIsTheEmptyQueueEntry) {
@@ -49,7 +50,7 @@ class DrainErrorQueueTest : public ::testing::Test {
         return count;
     }
 
-    tolvane::VirtualClock clock;
+    VirtualClock clock;
     scripted::ScriptedSession session{&clock};
     std::ostringstream console;
 };
@@ -60,7 +61,7 @@ TEST_F(DrainErrorQueueTest, KQueuedErrorsGiveKPlusOneReplies) {
                                              "-410,\"Query INTERRUPTED\"\n"};
     for (std::size_t k = 0; k <= queued.size(); ++k) {
         SCOPED_TRACE(k);
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         std::string expected = "Querying instrument to see if any errors in Queue.\n";
         for (std::size_t i = 0; i < k; ++i) {
@@ -126,3 +127,4 @@ TEST_F(DrainErrorQueueTest, AnEntryLongerThanTheBufferIsShownCutAndItsRestDroppe
 }
 
 }  // namespace
+}  // namespace tolvane

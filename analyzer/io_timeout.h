@@ -5,4 +5,8 @@
 
 #include <chrono>
 
+namespace tolvane {
+
 constexpr std::chrono::milliseconds IO_TIMEOUT_MS{10000};
+
+}  // namespace tolvane

@@ -1,8 +1,10 @@
 #include "analyzer/message_available.h"
 
-MessageWait waitForMessageAvailable(const InstrumentLink& link, tolvane::Clock& clock) {
+namespace tolvane {
+
+MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock) {
     MessageWait wait;
-    const tolvane::Microseconds start = clock.now();
+    const Microseconds start = clock.now();
     while (wait.polls < MAX_SERIAL_POLLS) {
         ++wait.polls;
         ViUInt16 statusByte = 0;
@@ -20,3 +22,5 @@ MessageWait waitForMessageAvailable(const InstrumentLink& link, tolvane::Clock& 
     wait.waited = clock.now() - start;
     return wait;
 }
+
+}  // namespace tolvane

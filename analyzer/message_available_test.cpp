@@ -9,6 +9,7 @@
 #include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
 
+namespace tolvane {
 namespace {
 
 class MessageAvailableTest : public ::testing::Test {
@@ -18,7 +19,7 @@ class MessageAvailableTest : public ::testing::Test {
                                             clock);
     }
 
-    tolvane::VirtualClock clock;
+    VirtualClock clock;
     scripted::ScriptedSession session{&clock};
     std::ostringstream console;
 };
@@ -36,7 +37,7 @@ TEST_F(MessageAvailableTest, CountsThePollsUpToTheOneThatFindsTheBit) {
          "\nMessage Available statuts bit set after 4 serial poles.\n\n"},
     };
     for (const Case& c : cases) {
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         caseSession.statusBytes(c.statusBytes);
         std::ostringstream caseConsole;
@@ -92,3 +93,4 @@ TEST_F(MessageAvailableTest, PollsThatTimeOutGiveUpOnceTheIoTimeoutHasPassed) {
 }
 
 }  // namespace
+}  // namespace tolvane

@@ -6,6 +6,8 @@
 
 #include "text/formatted_text.h"
 
+namespace tolvane {
+
 namespace {
 
 // Kept as the program has always shown it: the range of 0 to 450 that is not enforced, and
@@ -115,3 +117,5 @@ std::optional<std::int32_t> askForBursts(std::istream& in, std::ostream& out) {
         out << answerProblem(answer, line);
     }
 }
+
+}  // namespace tolvane

@@ -15,6 +15,8 @@
 #include "report/burst_report.h"
 #include "text/formatted_text.h"
 
+namespace tolvane {
+
 namespace {
 
 constexpr ViStatus LOW_BYTE_MASK = 0xFF;
@@ -55,7 +57,7 @@ void noteFault(int& fault, int status) {
 int runMeasurement(const RunEnvironment& environment) {
     const VisaOperations& visa = environment.visa;
     std::ostream& console = *environment.out;
-    tolvane::Clock& clock = *environment.clock;
+    Clock& clock = *environment.clock;
 
     ViSession rm = VI_NULL;
     const ViStatus rmStatus = visa.viOpenDefaultRM(&rm);
@@ -128,3 +130,5 @@ int runMeasurement(const RunEnvironment& environment) {
     }
     return closeExitStatus(status);
 }
+
+}  // namespace tolvane

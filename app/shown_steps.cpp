@@ -7,6 +7,8 @@
 
 #include "text/formatted_text.h"
 
+namespace tolvane {
+
 namespace {
 
 // The first bytes of a refused reply, quoted, with anything unprintable escaped.
@@ -33,7 +35,7 @@ std::string quotedBytes(const std::string& bytes) {
 }  // namespace
 
 MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostream& console,
-                                         tolvane::Clock& clock) {
+                                         Clock& clock) {
     const MessageWait wait = waitForMessageAvailable(link, clock);
     if (wait.available) {
         // "statuts" and "poles" are kept on purpose: this is the line the program has always
@@ -52,7 +54,7 @@ MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostrea
 }
 
 BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValues,
-                              std::ostream& console, tolvane::Clock& clock) {
+                              std::ostream& console, Clock& clock) {
     console << "Getting the burst data in binary format...\nPlease wait...\n\n";
     const BlockRead block = readBurstBlock(link, burstValues, clock);
     if (block.status == BlockStatus::NotReceived) {
@@ -84,7 +86,7 @@ BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValu
 }
 
 ErrorQueueDrain drainErrorQueueShown(const InstrumentLink& link, std::ostream& console,
-                                     tolvane::Clock& clock) {
+                                     Clock& clock) {
     // Kept word for word, capital Q included: the line the program has always shown.
     console << "Querying instrument to see if any errors in Queue.\n";
     const ErrorQueueDrain drain = drainErrorQueue(link, clock);
@@ -102,3 +104,5 @@ ErrorQueueDrain drainErrorQueueShown(const InstrumentLink& link, std::ostream& c
     }
     return drain;
 }
+
+}  // namespace tolvane

@@ -13,15 +13,19 @@
 #include "analyzer/message_available.h"
 #include "clock/clock.h"
 
+namespace tolvane {
+
 // The serial-poll wait, then the poll count, or that the wait gave up.
 MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostream& console,
-                                         tolvane::Clock& clock);
+                                         Clock& clock);
 
 // The transfer notice, the block read, then what was wrong with the block, if anything.
 BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValues,
-                              std::ostream& console, tolvane::Clock& clock);
+                              std::ostream& console, Clock& clock);
 
 // The drain's notice, the drain, then every entry on a line of its own and why the drain
 // stopped when it was not the empty-queue entry.
 ErrorQueueDrain drainErrorQueueShown(const InstrumentLink& link, std::ostream& console,
-                                     tolvane::Clock& clock);
+                                     Clock& clock);
+
+}  // namespace tolvane

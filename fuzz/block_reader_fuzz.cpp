@@ -22,6 +22,8 @@
 #include "fuzz/scripted_replies.h"
 #include "tests/support/scripted_session.h"
 
+using namespace tolvane;
+
 namespace {
 
 // Reads that wait out the timeout, and the bounded wait to drop the rest of a reply.
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FuzzInput input{data, size};
     tolvane::VirtualClock clock;
     scripted::ScriptedSession session(&clock);
-    const VisaOperations visa = fuzzing::scriptedInstrument(input, session);
+    const tolvane::VisaOperations visa = fuzzing::scriptedInstrument(input, session);
 
     fuzzing::GuardedStore store;
     BurstValues& burstValues = store.values();

@@ -22,6 +22,8 @@
 #include "fuzz/scripted_replies.h"
 #include "tests/support/scripted_session.h"
 
+using namespace tolvane;
+
 namespace {
 
 // Each query may wait out one read's timeout and then the bounded drop of a long entry.
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FuzzInput input{data, size};
     tolvane::VirtualClock clock;
     scripted::ScriptedSession session(&clock);
-    const VisaOperations visa = fuzzing::scriptedInstrument(input, session);
+    const tolvane::VisaOperations visa = fuzzing::scriptedInstrument(input, session);
 
     std::ostringstream console;
     const InstrumentLink link{visa, scripted::INSTRUMENT};

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tolvane {
+
 double burstPowerDbm(double value) {
     const double tenTimesValue = 10.0 * value;
     const double tenTimesSquare = tenTimesValue * value;
@@ -11,3 +13,5 @@ double burstPowerDbm(double value) {
 double rmsValueForPowerDbm(double powerDbm) {
     return std::sqrt(std::pow(10.0, powerDbm / 10.0) / 10.0);
 }
+
+}  // namespace tolvane

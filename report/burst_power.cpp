@@ -4,6 +4,8 @@
 
 #include "text/formatted_text.h"
 
+namespace tolvane {
+
 std::string powerText(double powerDbm) {
     if (std::isnan(powerDbm)) {
         return "nan";
@@ -18,3 +20,5 @@ std::string burstLine(std::int32_t burstNumber, double value) {
     return formattedText("\tPower of burst[%d] = %s dBm", static_cast<int>(burstNumber),
                          powerText(burstPowerDbm(value)).c_str());
 }
+
+}  // namespace tolvane

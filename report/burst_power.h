@@ -7,6 +7,8 @@
 
 #include "power/power_dbm.h"
 
+namespace tolvane {
+
 // A power with two decimals ("%.2lf"); a power that is not finite is written "-inf", "inf"
 // or "nan" on every platform (a value of 0 gives "-inf").
 std::string powerText(double powerDbm);
@@ -14,3 +16,5 @@ std::string powerText(double powerDbm);
 // "\tPower of burst[N] = P dBm" for burst N (from 1) and the value of that burst, without a
 // line end.
 std::string burstLine(std::int32_t burstNumber, double value);
+
+}  // namespace tolvane

@@ -9,6 +9,8 @@
 #include "report/burst_power.h"
 #include "text/formatted_text.h"
 
+namespace tolvane {
+
 namespace {
 
 constexpr const char* REPORT_LINE_END = "\r\n";
@@ -101,3 +103,5 @@ bool writeBurstReport(const BurstValues& burstValues, const std::string& reportP
                              static_cast<int>(burstValues.count), reportPath.c_str());
     return true;
 }
+
+}  // namespace tolvane

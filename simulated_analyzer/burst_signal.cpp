@@ -7,6 +7,8 @@
 namespace sim {
 namespace {
 
+using tolvane::rmsValueForPowerDbm;
+
 constexpr double PI = 3.14159265358979323846;
 constexpr double HUNDREDTHS_PER_DB = 100.0;
 

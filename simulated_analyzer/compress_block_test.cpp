@@ -50,7 +50,7 @@ TEST(CompressBlock, OneValuePerBurstAtTheBurstsPowerInEitherByteOrder) {
         ASSERT_TRUE(block.wellFormed);
         ASSERT_EQ(block.values.size(), static_cast<std::size_t>(c.bursts));
         for (int i = 0; i < c.bursts; ++i) {
-            const double dbm = burstPowerDbm(block.values[static_cast<std::size_t>(i)]);
+            const double dbm = tolvane::burstPowerDbm(block.values[static_cast<std::size_t>(i)]);
             EXPECT_NEAR(dbm, nominalBurstPowerDbm(setup.signal, i), 1e-9) << "burst " << i;
             EXPECT_EQ(twoDecimals(dbm), twoDecimals(nominalBurstPowerDbm(setup.signal, i)));
         }
@@ -96,7 +96,7 @@ TEST(CompressBlock, WithoutTheIfTriggerTheWindowsMissTheBursts) {
     const DecodedBlock block = decodeBlock(analyzer.awaitReply(), true);
     ASSERT_EQ(block.values.size(), 4U);
     for (double value : block.values) {
-        EXPECT_NEAR(burstPowerDbm(value), SignalSettings{}.noiseFloorDbm, 1e-9);
+        EXPECT_NEAR(tolvane::burstPowerDbm(value), SignalSettings{}.noiseFloorDbm, 1e-9);
     }
 }
 

@@ -116,9 +116,9 @@ void resetSimulatedBus(const SimulatedSetup& setup) {
     b.current = std::make_unique<Simulation>(setup);
 }
 
-const VisaOperations& simulatedOperations() {
-    static const VisaOperations operations = [] {
-        VisaOperations table;
+const tolvane::VisaOperations& simulatedOperations() {
+    static const tolvane::VisaOperations operations = [] {
+        tolvane::VisaOperations table;
         table.viOpenDefaultRM = simViOpenDefaultRM;
         table.viOpen = simViOpen;
         table.viSetAttribute = simViSetAttribute;

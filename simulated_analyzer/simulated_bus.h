@@ -16,7 +16,7 @@ namespace sim {
 void resetSimulatedBus(const SimulatedSetup& setup);
 
 // The nine operations of the simulated bus, ready to hand to the run.
-const VisaOperations& simulatedOperations();
+const tolvane::VisaOperations& simulatedOperations();
 
 // Every program message the analyzer received since resetSimulatedBus, in order, each with its
 // final line feed: what the controller sent, byte for byte.

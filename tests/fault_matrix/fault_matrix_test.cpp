@@ -93,7 +93,7 @@ const std::vector<Row>& rows() {
          noFault,
          "",
          Location::EarlierReport,
-         EXIT_NO_BURST_COUNT,
+         tolvane::EXIT_NO_BURST_COUNT,
          {PROMPT + "\n" + INPUT_ENDED},
          ReportState::Kept,
          0,
@@ -103,7 +103,7 @@ const std::vector<Row>& rows() {
          noFault,
          "  \n",
          Location::EarlierReport,
-         EXIT_NO_BURST_COUNT,
+         tolvane::EXIT_NO_BURST_COUNT,
          {PROMPT + "No number was typed. " + RETYPE + PROMPT + "\n" + INPUT_ENDED},
          ReportState::Kept,
          0,
@@ -113,7 +113,7 @@ const std::vector<Row>& rows() {
          noFault,
          "three\n",
          Location::EarlierReport,
-         EXIT_NO_BURST_COUNT,
+         tolvane::EXIT_NO_BURST_COUNT,
          {"\"three\" is not a whole number. " + RETYPE + PROMPT + "\n" + INPUT_ENDED},
          ReportState::Kept,
          0,
@@ -123,7 +123,7 @@ const std::vector<Row>& rows() {
          noFault,
          "12abc",
          Location::EarlierReport,
-         EXIT_NO_BURST_COUNT,
+         tolvane::EXIT_NO_BURST_COUNT,
          {"\"12abc\" is not a whole number. " + RETYPE, INPUT_ENDED},
          ReportState::Kept,
          0,
@@ -133,7 +133,7 @@ const std::vector<Row>& rows() {
          noFault,
          "99999999999\r\n",
          Location::EarlierReport,
-         EXIT_NO_BURST_COUNT,
+         tolvane::EXIT_NO_BURST_COUNT,
          {"99999999999 is out of range: a number of bursts lies between -2147483648 and "
           "2147483647.\n",
           INPUT_ENDED},
@@ -145,7 +145,7 @@ const std::vector<Row>& rows() {
          [](sim::SimulatedSetup& s) { s.device.blockDigitCountOverride = 'x'; },
          "3\n",
          Location::EarlierReport,
-         EXIT_BLOCK_REFUSED,
+         tolvane::EXIT_BLOCK_REFUSED,
          {"The reply is not a definite-length block (it begins \"#x\"): no burst values were "
           "read; ",
           "+0,\"No error\"\n\n", NO_REPORT},
@@ -157,7 +157,7 @@ const std::vector<Row>& rows() {
          noFault,
          "600\n",
          Location::EarlierReport,
-         EXIT_VALUES_DROPPED,
+         tolvane::EXIT_VALUES_DROPPED,
          {"The block held 600 values, more than the 500 that fit: the first 500 were kept and "
           "100 were dropped.\n",
           "The 500 burst powers were saved to {report} file.\n"},
@@ -170,7 +170,7 @@ const std::vector<Row>& rows() {
          [](sim::SimulatedSetup& s) { s.bus.stopsAnsweringAfterMessages = 1; },
          "3\n",
          Location::EarlierReport,
-         EXIT_NO_REPLY_READY,
+         tolvane::EXIT_NO_REPLY_READY,
          {"The analyzer has no reply ready: the Message Available status bit was not set after 1 "
           "serial polls",
           "No reply to SYST:ERR? before the timeout", NO_REPORT},
@@ -182,7 +182,7 @@ const std::vector<Row>& rows() {
          noFault,
          "3\n",
          Location::FullDisk,
-         EXIT_REPORT_NOT_WRITTEN,
+         tolvane::EXIT_REPORT_NOT_WRITTEN,
          {"The report could not be written to {report}: No space left on device.\n" +
           POWERS_FOLLOW},
          ReportState::Kept,
@@ -193,7 +193,7 @@ const std::vector<Row>& rows() {
          noFault,
          "3\n",
          Location::Folder,
-         EXIT_REPORT_NOT_WRITTEN,
+         tolvane::EXIT_REPORT_NOT_WRITTEN,
          // The system's reason for refusing the rename differs between platforms.
          {"The report could not be written to {report}: ", ".\n" + POWERS_FOLLOW},
          ReportState::FolderKept,
@@ -374,7 +374,7 @@ TEST_P(TimedFaultTest, EndsInTimeWithAFaultStatus) {
 
     const FaultRun run = runOnBench(setup, "3\n", folder.reportPath());
 
-    EXPECT_NE(run.exitStatus, EXIT_MEASURED);
+    EXPECT_NE(run.exitStatus, tolvane::EXIT_MEASURED);
     EXPECT_LE(run.elapsed, timed.bound)
         << "the run took " << run.elapsed.count() << " us of bench time";
 }
@@ -401,7 +401,7 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
         }
         sim::SimulatedSetup setup;
         row.fault(setup);
-        EXPECT_NE(runOnBench(setup, row.typed, reportPath).exitStatus, EXIT_MEASURED);
+        EXPECT_NE(runOnBench(setup, row.typed, reportPath).exitStatus, tolvane::EXIT_MEASURED);
         ASSERT_EQ(whole_run::fileBytes(reportPath), EARLIER_REPORT);
     }
     for (const TimedFault& timed : timedFaults()) {
@@ -411,14 +411,14 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
         SCOPED_TRACE(timed.name);
         sim::SimulatedSetup setup;
         timed.fault(setup);
-        EXPECT_NE(runOnBench(setup, "3\n", reportPath).exitStatus, EXIT_MEASURED);
+        EXPECT_NE(runOnBench(setup, "3\n", reportPath).exitStatus, tolvane::EXIT_MEASURED);
         ASSERT_EQ(whole_run::fileBytes(reportPath), EARLIER_REPORT);
     }
 
     const sim::SimulatedSetup healthy;
     const FaultRun good = runOnBench(healthy, "3\n", reportPath);
 
-    EXPECT_EQ(good.exitStatus, EXIT_MEASURED);
+    EXPECT_EQ(good.exitStatus, tolvane::EXIT_MEASURED);
     EXPECT_EQ(good.report, expectedReport(healthy.signal, 3));
 }
 

@@ -41,7 +41,7 @@ RunOutcome runOnBench(sim::SimulatedSetup setup, const std::string& typed,
     sim::resetSimulatedBus(setup);
     std::istringstream in(typed);
     std::ostringstream out;
-    RunEnvironment environment;
+    tolvane::RunEnvironment environment;
     environment.visa = sim::simulatedOperations();
     environment.clock = clock.get();
     environment.in = &in;
@@ -49,7 +49,7 @@ RunOutcome runOnBench(sim::SimulatedSetup setup, const std::string& typed,
     environment.reportPath = reportPath;
 
     RunOutcome outcome;
-    outcome.exitStatus = runMeasurement(environment);
+    outcome.exitStatus = tolvane::runMeasurement(environment);
     outcome.elapsed = clock->now();
     outcome.console = out.str();
     outcome.report = fileBytes(reportPath);

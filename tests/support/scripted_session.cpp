@@ -176,7 +176,7 @@ ViStatus TOLVANE_VISA_API scriptedClose(ViObject session) {
     return ScriptedSession::Access::close(session);
 }
 
-const VisaOperations scriptedOperations = {
+const tolvane::VisaOperations scriptedOperations = {
     scriptedOpenDefaultRM, scriptedOpen,    scriptedSetAttribute, scriptedClear, scriptedPrintf,
     scriptedQueryf,        scriptedReadSTB, scriptedRead,         scriptedClose,
 };
@@ -191,7 +191,7 @@ ScriptedSession::~ScriptedSession() {
     active = previous_;
 }
 
-const VisaOperations& ScriptedSession::operations() const {
+const tolvane::VisaOperations& ScriptedSession::operations() const {
     return scriptedOperations;
 }
 
