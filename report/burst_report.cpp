@@ -6,8 +6,10 @@
 #include <ostream>
 #include <system_error>
 
-#include "analyzer/formatted_text.h"
 #include "report/burst_power.h"
+#include "text/formatted_text.h"
+
+namespace tolvane {
 
 namespace {
 
@@ -61,6 +63,8 @@ void showPowersInstead(const BurstValues& burstValues, const std::string& report
 
 std::string burstReportText(const BurstValues& burstValues) {
     std::string text;
+    // The header names the Windows executable on every platform, on purpose: it is the header
+    // the report has always had, and the tools that read reports look for it.
     text += "Tolvane.exe Output";
     text += REPORT_LINE_END;
     text += REPORT_LINE_END;
@@ -94,7 +98,10 @@ bool writeBurstReport(const BurstValues& burstValues, const std::string& reportP
         showPowersInstead(burstValues, reportPath, renameError.message(), console);
         return false;
     }
+    // "saved to ... file" is kept as the program has always written it.
     console << formattedText("The %d burst powers were saved to %s file.\n\n",
                              static_cast<int>(burstValues.count), reportPath.c_str());
     return true;
 }
+
+}  // namespace tolvane
