@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "instrument_io/formatted_message.h"
 #include "instrument_io/visa_status.h"
 
 namespace tolvane {
@@ -153,26 +153,6 @@ PrintfArgument printfArgument(const char* format) {
             found == PrintfArgument::None && !fromArguments ? argument : PrintfArgument::Several;
     }
     return found;
-}
-
-// The message a format makes by the printf rules; nothing when it does not format.
-std::optional<std::string> formatMessage(const char* format, std::va_list arguments) {
-    if (format == nullptr) {
-        return std::nullopt;
-    }
-    std::va_list measuring;
-    va_copy(measuring, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, measuring);
-    va_end(measuring);
-    if (length < 0) {
-        return std::nullopt;
-    }
-    std::vector<char> text(static_cast<std::size_t>(length) + 1U);
-    std::va_list writing;
-    va_copy(writing, arguments);
-    std::vsnprintf(text.data(), text.size(), format, writing);
-    va_end(writing);
-    return std::string(text.data(), static_cast<std::size_t>(length));
 }
 
 bool endsWithLineFeed(const char* text) {
