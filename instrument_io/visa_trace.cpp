@@ -125,7 +125,9 @@ PrintfArgument printfArgument(const char* format) {
             length += *p++;
         }
         PrintfArgument argument = PrintfArgument::Foreign;
-        if (*p != '\0' && std::strchr("diouxXc", *p) != nullptr) {
+        if (*p == 'c') {
+            argument = length.empty() ? PrintfArgument::Int : PrintfArgument::Several;
+        } else if (*p != '\0' && std::strchr("diouxX", *p) != nullptr) {
             if (length.empty() || length == "h" || length == "hh") {
                 argument = PrintfArgument::Int;
             } else if (length == "l") {
@@ -145,9 +147,6 @@ PrintfArgument printfArgument(const char* format) {
         }
         if (argument == PrintfArgument::Foreign) {
             return PrintfArgument::Foreign;
-        }
-        if (*p == '\0') {
-            break;
         }
         found =
             found == PrintfArgument::None && !fromArguments ? argument : PrintfArgument::Several;
@@ -187,7 +186,8 @@ std::optional<ViStatus> forwardPrintf(ViSession instrument, const char* format,
                 return std::nullopt;
             }
             // The format's final line feed stays the format's, so that it ends the message
-            // as it would have.
+            // as it would have. (A message holding a zero byte would end there: no format
+            // the program sends makes one.)
             if (endsWithLineFeed(format) && !message->empty() && message->back() == '\n') {
                 return bound(instrument, "%s\n", message->substr(0, message->size() - 1).c_str());
             }
@@ -210,6 +210,9 @@ std::optional<int> storedValues(const char* format) {
             continue;
         }
         ++p;
+        if (*p == '\0') {
+            return std::nullopt;
+        }
         if (*p == '%' || *p == '*') {
             continue;
         }

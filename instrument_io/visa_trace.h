@@ -3,13 +3,14 @@
 // since the trace started (three decimals), the operation, its arguments, what came back and
 // the status by name and number:
 //
-//      0.000 viOpen(session 1, "GPIB0::18", mode 0, timeout 0) -> session 2: VI_SUCCESS
-//      (0x00000000)
-//     20.105 viRead(session 2, count 80) -> 7 bytes "+1\x0A": VI_SUCCESS (0x00000000)
+//      0.000 viSetAttribute(session 2, VI_ATTR_TMO_VALUE, 10000): VI_SUCCESS (0x00000000)
+//     20.105 viRead(session 2, count 80) -> 3 bytes "+1\x0A": VI_SUCCESS (0x00000000)
 //
 // Texts are quoted: printable ASCII as is (a backslash and a double quote behind a backslash),
 // every other byte as \xNN. Reads show the bytes that were stored, a data block's binary part
-// among them, byte by byte in that form.
+// among them, byte by byte in that form: one rule for every read, since a block arrives over
+// several reads and no one read can tell its header from its data. Values handed back are
+// shown when the status is not an error, the count of bytes read whatever the status.
 //
 // Tracing changes nothing the bound operations send, read or return:
 // - viPrintf hands the bound operation the caller's own format and argument when the format

@@ -177,6 +177,7 @@ TEST_F(VisaTraceTest, FailuresShowTheirStatusAndNoValueThatDidNotComeBack) {
     traced.viRead(instrument, buffer, sizeof buffer, &stored);
     long value = 0;
     traced.viQueryf(instrument, "*ESR? %d\n", "%ld", &value);
+    traced.viQueryf(instrument, "*ESR?\n", "%", &value);
     traced.viPrintf(instrument, "%b\n", 1);
     traced.viPrintf(instrument, "TEXT \"a\\b\"\t\x01\n");
     EXPECT_EQ(
@@ -194,6 +195,9 @@ TEST_F(VisaTraceTest, FailuresShowTheirStatusAndNoValueThatDidNotComeBack) {
                 "T viRead(session INST, count 8) -> 0 bytes \"\": VI_ERROR_TMO (0xBFFF0015)",
                 "T viQueryf(session INST, \"*ESR? %d\\x0A\", \"%ld\") not passed on: the trace "
                 "hands "
+                "on queries without arguments to write and with one value to read: "
+                "VI_ERROR_NSUP_FMT (0xBFFF0041)",
+                "T viQueryf(session INST, \"*ESR?\\x0A\", \"%\") not passed on: the trace hands "
                 "on queries without arguments to write and with one value to read: "
                 "VI_ERROR_NSUP_FMT (0xBFFF0041)",
                 "T viPrintf(session INST, format \"%b\\x0A\") not passed on: the trace hands on C "
