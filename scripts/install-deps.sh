@@ -3,7 +3,7 @@
 # With --windows, also the MinGW-w64 cross compilers, GoogleTest's sources for the cross
 # builds and 64-bit Wine, which the Windows builds and their tests need.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libgmock-dev)
+packages=(g++ cmake make libgtest-dev libgmock-dev libcli11-dev)
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64)
 fi

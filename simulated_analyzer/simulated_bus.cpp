@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "instrument_io/formatted_message.h"
 #include "simulated_analyzer/analyzer_device.h"
 #include "simulated_analyzer/bus_read.h"
 #include "simulated_analyzer/formatted_io.h"
@@ -226,7 +227,7 @@ ViStatus TOLVANE_VISA_VARARGS simViPrintf(ViSession instrument, const char* writ
     }
     std::va_list arguments;
     va_start(arguments, writeFormat);
-    const std::optional<std::string> message = sim::formatMessage(writeFormat, arguments);
+    const std::optional<std::string> message = tolvane::formatMessage(writeFormat, arguments);
     va_end(arguments);
     if (!message) {
         return VI_ERROR_INV_FMT;

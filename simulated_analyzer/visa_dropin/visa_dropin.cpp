@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "instrument_io/formatted_message.h"
 #include "simulated_analyzer/formatted_io.h"
 #include "simulated_analyzer/simulated_bus.h"
 
@@ -58,7 +59,7 @@ ViStatus TOLVANE_VISA_VARARGS viPrintf(ViSession instrument, const char* writeFo
     ensureSimulatedBus();
     std::va_list arguments;
     va_start(arguments, writeFormat);
-    const std::optional<std::string> message = sim::formatMessage(writeFormat, arguments);
+    const std::optional<std::string> message = tolvane::formatMessage(writeFormat, arguments);
     va_end(arguments);
     if (!message) {
         // The bus gives its own status for a session or format it refuses.
