@@ -84,8 +84,10 @@ TEST(WriteBurstCsv, WritesTheTextToThePath) {
     const FileWriteOutcome outcome = writeBurstCsv(values, path);
 
     EXPECT_TRUE(outcome.written);
-    std::ifstream file(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), burstCsvText(values));
+    {
+        std::ifstream file(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), burstCsvText(values));
+    }
     fs::remove_all(directory);
 }
 

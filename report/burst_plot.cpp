@@ -39,7 +39,7 @@ constexpr double MIN_MARKER_RADIUS = 1.4;
 constexpr double MAX_MARKER_RADIUS = 4.5;
 constexpr double MIN_LINE_WIDTH = 0.8;
 constexpr double MAX_LINE_WIDTH = 1.6;
-constexpr double MIN_EDGE_MARK = 3.5;
+constexpr double MIN_EDGE_MARK = 4.5;
 constexpr double MAX_EDGE_MARK = 6.0;
 
 enum class NotFinite { MinusInfinity, PlusInfinity, NotANumber };
@@ -156,7 +156,9 @@ double textWidth(const std::string& content, double size) {
     return static_cast<double>(content.size()) * size * CHARACTER_WIDTH_EM;
 }
 
-std::string gridAndAxes(const Chart& chart) {
+// Without a finite power, the power axis has grid lines but no numbers: there is no level to
+// read off it.
+std::string gridAndAxes(const Chart& chart, bool powerNumbers) {
     std::string svg = "<g font-size=\"" + px(LABEL_SIZE) + "\" fill=\"#333333\">\n";
     for (const double tick : axisTicks(chart.burstAxis)) {
         const double x = chart.x(tick);
@@ -167,6 +169,9 @@ std::string gridAndAxes(const Chart& chart) {
     for (const double tick : axisTicks(chart.powerAxis)) {
         const double y = chart.y(tick);
         svg += line(CHART_LEFT, y, CHART_RIGHT, y, GRID_COLOUR, 1.0);
+        if (!powerNumbers) {
+            continue;
+        }
         svg += line(CHART_LEFT - 5.0, y, CHART_LEFT, y, "#333333", 1.0);
         svg += text(CHART_LEFT - 8.0, y + 4.0,
                     formattedText("%.*f", chart.powerAxis.decimals, tick), "end", LABEL_SIZE);
@@ -211,8 +216,8 @@ std::string powerTrace(const Chart& chart, const std::vector<double>& powers) {
     }
     endRun();
     return std::string("<g fill=\"none\" stroke=\"") + POWER_COLOUR + "\" stroke-width=\"" +
-           px(width) + "\" stroke-linejoin=\"round\">\n" + lines + "</g>\n<g fill=\"" +
-           POWER_COLOUR + "\">\n" + dots + "</g>\n";
+           px(width) + "\" stroke-opacity=\"0.6\" stroke-linejoin=\"round\">\n" + lines +
+           "</g>\n<g fill=\"" + POWER_COLOUR + "\">\n" + dots + "</g>\n";
 }
 
 std::string edgeMarks(const Chart& chart, const std::vector<double>& powers) {
@@ -334,13 +339,14 @@ std::string burstPlotSvg(const BurstValues& burstValues, const PlotCaption& capt
            "\" height=\"" + px(HEIGHT) + "\" viewBox=\"0 0 " + px(WIDTH) + " " + px(HEIGHT) +
            "\" font-family=\"sans-serif\">\n";
     const std::string title =
-        formattedText("Power of %d GSM/EDGE bursts", static_cast<int>(burstValues.count));
+        formattedText("Power of %d GSM/EDGE %s", static_cast<int>(burstValues.count),
+                      burstsWord(burstValues.count));
     svg += "<title>" + xmlText(title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     svg += text(CHART_LEFT, 30.0, title, "start", TITLE_SIZE, " font-weight=\"bold\"");
     svg += text(CHART_LEFT, 52.0, "Measured " + caption.measuredAt + " on " + caption.resource,
                 "start", TEXT_SIZE, " fill=\"#333333\"");
-    svg += gridAndAxes(chart);
+    svg += gridAndAxes(chart, anyFinite);
     if (anyFinite) {
         svg += meanLine(chart, summary.meanPowerDbm);
         svg += powerTrace(chart, powers);

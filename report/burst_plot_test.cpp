@@ -131,8 +131,11 @@ TEST(WriteBurstPlot, WritesTheDocumentToThePath) {
 
     EXPECT_TRUE(writeBurstPlot(values, CAPTION, path).written);
 
-    std::ifstream file(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), burstPlotSvg(values, CAPTION));
+    {
+        std::ifstream file(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}),
+                  burstPlotSvg(values, CAPTION));
+    }
     fs::remove_all(directory);
 }
 

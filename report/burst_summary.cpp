@@ -68,11 +68,11 @@ std::string figureLine(const char* label, double figure, const char* unit, const
     return formattedText("  %-20s %8s %-4s %s\n", label, powerText(figure).c_str(), unit, note);
 }
 
+}  // namespace
+
 const char* burstsWord(std::int32_t count) {
     return count == 1 ? "burst" : "bursts";
 }
-
-}  // namespace
 
 BurstSummary summarizeBursts(const BurstValues& burstValues) {
     BurstSummary summary;

@@ -33,6 +33,9 @@ struct BurstSummary {
     double standardDeviationDb = 0.0;
 };
 
+// "burst" for a count of one, "bursts" for any other.
+const char* burstsWord(std::int32_t count);
+
 // The power of each burst is burstPowerDbm of its value, as in the report.
 BurstSummary summarizeBursts(const BurstValues& burstValues);
 

@@ -7,7 +7,7 @@ namespace tolvane {
 namespace {
 
 constexpr int BURST_TICKS = 9;
-constexpr int POWER_TICKS = 6;
+constexpr int POWER_TICKS = 8;
 // Room left above the highest and below the lowest power, as a fraction of their span.
 constexpr double POWER_MARGIN = 0.15;
 // Ticks that lie within this fraction of a step outside the range still count as inside.

@@ -54,13 +54,13 @@ TEST(PowerAxis, WholeTicksAroundThePowersWithRoomForTheirLabels) {
         AxisScale axis;
     };
     const Case cases[] = {
-        // Spread 1 dB: -12.65 to -11.35 with the room, in whole 0.5 dB ticks.
-        {"a simulated train", -12.5, -11.5, {-13.0, -11.0, 0.5, 1}},
+        // Spread 1 dB: -12.65 to -11.35 with the room, in whole 0.2 dB ticks.
+        {"a simulated train", -12.5, -11.5, {-12.8, -11.2, 0.2, 1}},
         // Equal powers get 1 dB around them.
-        {"equal powers", -12.0, -12.0, {-13.0, -11.0, 0.5, 1}},
+        {"equal powers", -12.0, -12.0, {-12.8, -11.2, 0.2, 1}},
         {"a wide spread", -10.0, 10.0, {-15.0, 15.0, 5.0, 0}},
-        {"a narrow spread", -12.31, -12.3, {-13.0, -11.5, 0.5, 1}},
-        {"levels near the binary64 limit", 3079.54, 3079.54, {3078.5, 3080.5, 0.5, 1}},
+        {"a narrow spread", -12.31, -12.3, {-13.0, -11.6, 0.2, 1}},
+        {"levels near the binary64 limit", 3079.54, 3079.54, {3078.8, 3080.2, 0.2, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
