@@ -20,7 +20,7 @@ if(TOLVANE_SANITIZE OR TOLVANE_FUZZ)
   add_link_options(${tolvane_sanitizers})
   # clang's -Wconversion also warns of every change of signedness, which GCC's does not; the
   # project's warnings are those of the normal GCC build, so these builds keep the same set.
-  add_compile_options(-Wno-sign-conversion)
+  target_compile_options(tolvane_warnings INTERFACE -Wno-sign-conversion)
 endif()
 
 if(TOLVANE_FUZZ)

@@ -6,7 +6,8 @@
 # 32-bit build's tests. Without those two the 32-bit build is only checked statically.
 set -euo pipefail
 here="$(dirname "$0")"
-packages=(g++ cmake make libgtest-dev libgmock-dev)
+# python3, libxml2-utils and librsvg2-bin read back the CSV file and the plot in the tests.
+packages=(g++ cmake make libgtest-dev libgmock-dev libcli11-dev python3 libxml2-utils librsvg2-bin)
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64)
 fi

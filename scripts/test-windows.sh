@@ -95,7 +95,7 @@ cmake -DOBJDUMP=i686-w64-mingw32-objdump -DMACHINE=pei-i386 \
   -DEXECUTABLES="$staging/tolvane.exe,$staging/tolvane-sim.exe" \
   -DDROPIN="$staging/simulated-analyzer/visa32.dll" \
   -DLIBRARY_NAMES=visa32.dll -DABSENT_NAMES=visa64.dll \
-  -P tests/bench/check_windows_binaries.cmake
+  -P tests/program_runs/check_windows_binaries.cmake
 if [ $tests_32bit = ON ]; then
   # A 32-bit program cannot start another program here (that would need the kernel to start
   # the 32-bit loader), so the first run names the 32-bit command interpreter by its path.

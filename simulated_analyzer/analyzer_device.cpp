@@ -33,7 +33,7 @@ struct OutputReply {
 };
 
 struct RejectedHeader {
-    CommandId command;
+    const CommandEntry* command;
     bool query;
 };
 
@@ -93,7 +93,7 @@ struct AnalyzerDevice::State {
         }
     }
 
-    bool isRejected(CommandId command, bool query) const {
+    bool isRejected(const CommandEntry* command, bool query) const {
         return std::any_of(rejected.begin(), rejected.end(), [&](const RejectedHeader& r) {
             return r.command == command && r.query == query;
         });
@@ -131,8 +131,8 @@ void AnalyzerDevice::State::executeMessage(std::string_view message, Microsecond
         }
         nodes.insert(nodes.end(), header.nodes.begin(), header.nodes.end());
         const ResolvedHeader resolved = resolveHeader(header.common, nodes, header.query);
-        if (!resolved.command || isRejected(*resolved.command, header.query)) {
-            queueError(instrument, resolved.command ? UNDEFINED_HEADER : resolved.error);
+        if (resolved.command == nullptr || isRejected(resolved.command, header.query)) {
+            queueError(instrument, resolved.command != nullptr ? UNDEFINED_HEADER : resolved.error);
             continue;
         }
         if (!header.common) {
@@ -169,7 +169,7 @@ void AnalyzerDevice::State::executeInput(Microseconds now) {
     }
 }
 
-AnalyzerDevice::AnalyzerDevice(const BenchSetup& setup) : state_(std::make_unique<State>()) {
+AnalyzerDevice::AnalyzerDevice(const SimulatedSetup& setup) : state_(std::make_unique<State>()) {
     InstrumentState& instrument = state_->instrument;
     instrument.signal = setup.signal;
     instrument.timing = setup.timing;
@@ -184,8 +184,8 @@ AnalyzerDevice::AnalyzerDevice(const BenchSetup& setup) : state_(std::make_uniqu
         }
         const ResolvedHeader resolved =
             resolveHeader(unit.header.common, unit.header.nodes, unit.header.query);
-        if (resolved.command) {
-            state_->rejected.push_back(RejectedHeader{*resolved.command, unit.header.query});
+        if (resolved.command != nullptr) {
+            state_->rejected.push_back(RejectedHeader{resolved.command, unit.header.query});
         }
     }
 }

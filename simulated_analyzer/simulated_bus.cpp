@@ -4,6 +4,7 @@
 // measurement runs at once and always the same way.
 #include "simulated_analyzer/simulated_bus.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -12,9 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "instrument_io/formatted_message.h"
 #include "simulated_analyzer/analyzer_device.h"
+#include "simulated_analyzer/bus_read.h"
 #include "simulated_analyzer/formatted_io.h"
-#include "simulated_analyzer/reply_reader.h"
 #include "simulated_analyzer/resource_name.h"
 #include "simulated_analyzer/session_table.h"
 
@@ -24,23 +26,23 @@ namespace {
 
 constexpr unsigned ANALYZER_BOARD = 0;
 constexpr unsigned ANALYZER_PRIMARY_ADDRESS = 18;
-constexpr tolvane::Microseconds MICROSECONDS_PER_MS = 1000;
 // A query's reply is read in pieces of this size until END.
 constexpr std::size_t QUERY_READ_CHUNK = 256;
 constexpr const char* SIMULATED_ANNOUNCEMENT =
     "Simulated analyzer: GPIB0::18 is a simulation, not an instrument on a bench.\n";
 
-struct Bench {
-    BenchSetup setup;
-    tolvane::Clock* clock = nullptr;
+struct Simulation {
+    SimulatedSetup setup;  // holds a share of the clock, which therefore lives as long
     std::unique_ptr<AnalyzerDevice> device;
     std::vector<std::string> received;
     int serialPolls = 0;
 
-    explicit Bench(const BenchSetup& benchSetup)
-        : setup(benchSetup),
-          clock(benchSetup.clock != nullptr ? benchSetup.clock : &tolvane::realClock()),
-          device(std::make_unique<AnalyzerDevice>(benchSetup)) {}
+    explicit Simulation(const SimulatedSetup& simulatedSetup)
+        : setup(simulatedSetup), device(std::make_unique<AnalyzerDevice>(simulatedSetup)) {}
+
+    tolvane::Clock& clock() const {
+        return setup.clock != nullptr ? *setup.clock : tolvane::realClock();
+    }
 
     // The device has stopped answering: it takes no bytes and sends none.
     bool silent() const {
@@ -50,36 +52,35 @@ struct Bench {
 };
 
 struct Bus {
-    SessionTable sessions;  // outlives every bench, so that no handle is ever reused
-    std::unique_ptr<Bench> bench;
+    SessionTable sessions;  // outlives every simulation, so that no handle is ever reused
+    std::unique_ptr<Simulation> current;
 };
 
 Bus& bus() {
     static Bus theBus;
-    if (!theBus.bench) {
-        theBus.bench = std::make_unique<Bench>(BenchSetup{});
+    if (!theBus.current) {
+        theBus.current = std::make_unique<Simulation>(SimulatedSetup{});
     }
     return theBus;
 }
 
-Bench& bench() {
-    return *bus().bench;
+Simulation& simulation() {
+    return *bus().current;
 }
 
 tolvane::Microseconds deadlineAfter(const InstrumentSession& session) {
-    return bench().clock->now() +
-           static_cast<tolvane::Microseconds>(session.timeoutMs) * MICROSECONDS_PER_MS;
+    return simulation().clock().now() + std::chrono::milliseconds(session.timeoutMs);
 }
 
 // What a transfer to a device that has stopped answering does: it waits out the timeout.
 ViStatus waitOutTimeout(const InstrumentSession& session) {
-    bench().clock->sleepUntil(deadlineAfter(session));
+    simulation().clock().sleepUntil(deadlineAfter(session));
     return VI_ERROR_TMO;
 }
 
 // Sends one program message with END on its last byte.
 ViStatus sendMessage(const InstrumentSession& session, const std::string& message) {
-    Bench& b = bench();
+    Simulation& b = simulation();
     if (b.silent()) {
         return waitOutTimeout(session);
     }
@@ -87,20 +88,20 @@ ViStatus sendMessage(const InstrumentSession& session, const std::string& messag
         return VI_SUCCESS;
     }
     b.received.push_back(message);
-    b.device->receive(message, true, b.clock->now());
+    b.device->receive(message, true, b.clock().now());
     return VI_SUCCESS;
 }
 
 // Reads one whole reply, up to END, within one session timeout.
 ViStatus readWholeReply(const InstrumentSession& session, std::string& reply) {
-    Bench& b = bench();
+    Simulation& b = simulation();
     if (b.silent()) {
         return waitOutTimeout(session);
     }
     const tolvane::Microseconds deadline = deadlineAfter(session);
     unsigned char chunk[QUERY_READ_CHUNK];
     while (true) {
-        const ReadOutcome outcome = readReply(*b.device, *b.clock, chunk, sizeof chunk, deadline);
+        const ReadOutcome outcome = busRead(*b.device, b.clock(), chunk, sizeof chunk, deadline);
         reply.append(reinterpret_cast<const char*>(chunk), outcome.stored);
         if (outcome.status != VI_SUCCESS_MAX_CNT) {
             return outcome.status;
@@ -110,15 +111,15 @@ ViStatus readWholeReply(const InstrumentSession& session, std::string& reply) {
 
 }  // namespace
 
-void resetBench(const BenchSetup& setup) {
+void resetSimulatedBus(const SimulatedSetup& setup) {
     Bus& b = bus();
     b.sessions.closeAll();
-    b.bench = std::make_unique<Bench>(setup);
+    b.current = std::make_unique<Simulation>(setup);
 }
 
-const VisaOperations& simulatedOperations() {
-    static const VisaOperations operations = [] {
-        VisaOperations table;
+const tolvane::VisaOperations& simulatedOperations() {
+    static const tolvane::VisaOperations operations = [] {
+        tolvane::VisaOperations table;
         table.viOpenDefaultRM = simViOpenDefaultRM;
         table.viOpen = simViOpen;
         table.viSetAttribute = simViSetAttribute;
@@ -134,17 +135,17 @@ const VisaOperations& simulatedOperations() {
 }
 
 std::vector<std::string> receivedMessages() {
-    return bench().received;
+    return simulation().received;
 }
 
 int serialPollCount() {
-    return bench().serialPolls;
+    return simulation().serialPolls;
 }
 
 }  // namespace sim
 
-using sim::bench;
 using sim::bus;
+using sim::simulation;
 
 extern "C" {
 
@@ -153,7 +154,7 @@ ViStatus TOLVANE_VISA_API simViOpenDefaultRM(ViSession* resourceManager) {
         return VI_ERROR_USER_BUF;
     }
     *resourceManager = bus().sessions.openResourceManager();
-    if (bench().setup.announceSimulatedOnOpen) {
+    if (simulation().setup.announceSimulatedOnOpen) {
         std::fputs(sim::SIMULATED_ANNOUNCEMENT, stderr);
     }
     return VI_SUCCESS;
@@ -176,7 +177,7 @@ ViStatus TOLVANE_VISA_API simViOpen(ViSession resourceManager, const char* resou
     if (!address) {
         return VI_ERROR_INV_RSRC_NAME;
     }
-    const sim::BusFaults& faults = bench().setup.bus;
+    const sim::BusFaults& faults = simulation().setup.bus;
     if (address->board != sim::ANALYZER_BOARD ||
         address->primary != sim::ANALYZER_PRIMARY_ADDRESS || faults.noDeviceAtAddress) {
         return VI_ERROR_RSRC_NFOUND;
@@ -211,11 +212,11 @@ ViStatus TOLVANE_VISA_API simViClear(ViSession instrument) {
     if (session == nullptr) {
         return VI_ERROR_INV_SESSION;
     }
-    sim::Bench& b = bench();
+    sim::Simulation& b = simulation();
     if (b.silent()) {
         return sim::waitOutTimeout(*session);
     }
-    b.device->deviceClear(b.clock->now());
+    b.device->deviceClear(b.clock().now());
     return VI_SUCCESS;
 }
 
@@ -226,7 +227,7 @@ ViStatus TOLVANE_VISA_VARARGS simViPrintf(ViSession instrument, const char* writ
     }
     std::va_list arguments;
     va_start(arguments, writeFormat);
-    const std::optional<std::string> message = sim::formatMessage(writeFormat, arguments);
+    const std::optional<std::string> message = tolvane::formatMessage(writeFormat, arguments);
     va_end(arguments);
     if (!message) {
         return VI_ERROR_INV_FMT;
@@ -292,7 +293,7 @@ ViStatus TOLVANE_VISA_API simViReadSTB(ViSession instrument, ViUInt16* statusByt
     if (statusByte == nullptr) {
         return VI_ERROR_USER_BUF;
     }
-    sim::Bench& b = bench();
+    sim::Simulation& b = simulation();
     ++b.serialPolls;
     if (b.setup.bus.serialPollFails) {
         return VI_ERROR_IO;
@@ -300,7 +301,7 @@ ViStatus TOLVANE_VISA_API simViReadSTB(ViSession instrument, ViUInt16* statusByt
     if (b.silent()) {
         return sim::waitOutTimeout(*session);
     }
-    *statusByte = b.device->serialPoll(b.clock->now());
+    *statusByte = b.device->serialPoll(b.clock().now());
     return VI_SUCCESS;
 }
 
@@ -314,12 +315,12 @@ ViStatus TOLVANE_VISA_API simViRead(ViSession instrument, ViByte* buffer, ViUInt
         return VI_ERROR_USER_BUF;
     }
     *returnCount = 0;
-    sim::Bench& b = bench();
+    sim::Simulation& b = simulation();
     if (count != 0 && b.silent()) {
         return sim::waitOutTimeout(*session);
     }
     const sim::ReadOutcome outcome =
-        sim::readReply(*b.device, *b.clock, buffer, count, sim::deadlineAfter(*session));
+        sim::busRead(*b.device, b.clock(), buffer, count, sim::deadlineAfter(*session));
     *returnCount = static_cast<ViUInt32>(outcome.stored);
     return outcome.status;
 }
@@ -330,7 +331,7 @@ ViStatus TOLVANE_VISA_API simViClose(ViObject session) {
     if (!b.sessions.close(session)) {
         return VI_ERROR_INV_OBJECT;
     }
-    if (isResourceManager && bench().setup.bus.closeFails) {
+    if (isResourceManager && simulation().setup.bus.closeFails) {
         return VI_ERROR_SYSTEM_ERROR;
     }
     return VI_SUCCESS;

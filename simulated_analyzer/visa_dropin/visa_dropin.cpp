@@ -2,24 +2,25 @@
 // own names and conventions, each forwarding to the simulated bus. A program bound at run
 // time to the platform's VISA library runs against it exactly as against a real one.
 //
-// The bench is the default one: the healthy analyzer at GPIB0::18, on the real clock. Opening
+// The set-up is the default one: the healthy analyzer at GPIB0::18, on the real clock. Opening
 // a resource manager writes one line on standard error saying that the analyzer is
 // simulated, so that it can never pass for a bench unnoticed.
 #include <cstdarg>
 #include <optional>
 #include <string>
 
+#include "instrument_io/formatted_message.h"
 #include "simulated_analyzer/formatted_io.h"
 #include "simulated_analyzer/simulated_bus.h"
 
 namespace {
 
-// Puts the bench in place once, before the first operation reaches it.
-void ensureBench() {
+// Puts the simulated analyzer on the bus once, before the first operation reaches it.
+void ensureSimulatedBus() {
     static const bool ready = [] {
-        sim::BenchSetup setup;
+        sim::SimulatedSetup setup;
         setup.announceSimulatedOnOpen = true;
-        sim::resetBench(setup);
+        sim::resetSimulatedBus(setup);
         return true;
     }();
     static_cast<void>(ready);
@@ -30,35 +31,35 @@ void ensureBench() {
 extern "C" {
 
 ViStatus TOLVANE_VISA_API viOpenDefaultRM(ViSession* resourceManager) {
-    ensureBench();
+    ensureSimulatedBus();
     return simViOpenDefaultRM(resourceManager);
 }
 
 ViStatus TOLVANE_VISA_API viOpen(ViSession resourceManager, const char* resource,
                                  ViAccessMode accessMode, ViUInt32 openTimeout,
                                  ViSession* instrument) {
-    ensureBench();
+    ensureSimulatedBus();
     return simViOpen(resourceManager, resource, accessMode, openTimeout, instrument);
 }
 
 ViStatus TOLVANE_VISA_API viSetAttribute(ViSession instrument, ViAttr attribute,
                                          ViAttrState value) {
-    ensureBench();
+    ensureSimulatedBus();
     return simViSetAttribute(instrument, attribute, value);
 }
 
 ViStatus TOLVANE_VISA_API viClear(ViSession instrument) {
-    ensureBench();
+    ensureSimulatedBus();
     return simViClear(instrument);
 }
 
 // The arguments cannot be handed on as they are: the message is formatted here and sent
 // whole, which is what the bus would send for the same format and arguments.
 ViStatus TOLVANE_VISA_VARARGS viPrintf(ViSession instrument, const char* writeFormat, ...) {
-    ensureBench();
+    ensureSimulatedBus();
     std::va_list arguments;
     va_start(arguments, writeFormat);
-    const std::optional<std::string> message = sim::formatMessage(writeFormat, arguments);
+    const std::optional<std::string> message = tolvane::formatMessage(writeFormat, arguments);
     va_end(arguments);
     if (!message) {
         // The bus gives its own status for a session or format it refuses.
@@ -71,7 +72,7 @@ ViStatus TOLVANE_VISA_VARARGS viPrintf(ViSession instrument, const char* writeFo
 // names; anything else the bus refuses before it looks for an argument.
 ViStatus TOLVANE_VISA_VARARGS viQueryf(ViSession instrument, const char* writeFormat,
                                        const char* readFormat, ...) {
-    ensureBench();
+    ensureSimulatedBus();
     const std::optional<sim::IntegerReadFormat> readAs = sim::integerReadFormat(readFormat);
     if (!sim::literalWriteFormat(writeFormat) || !readAs) {
         return simViQueryf(instrument, writeFormat, readFormat);
@@ -91,18 +92,18 @@ ViStatus TOLVANE_VISA_VARARGS viQueryf(ViSession instrument, const char* writeFo
 }
 
 ViStatus TOLVANE_VISA_API viReadSTB(ViSession instrument, ViUInt16* statusByte) {
-    ensureBench();
+    ensureSimulatedBus();
     return simViReadSTB(instrument, statusByte);
 }
 
 ViStatus TOLVANE_VISA_API viRead(ViSession instrument, ViByte* buffer, ViUInt32 count,
                                  ViUInt32* returnCount) {
-    ensureBench();
+    ensureSimulatedBus();
     return simViRead(instrument, buffer, count, returnCount);
 }
 
 ViStatus TOLVANE_VISA_API viClose(ViObject session) {
-    ensureBench();
+    ensureSimulatedBus();
     return simViClose(session);
 }
 
