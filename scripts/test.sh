@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tolvane and runs every test, installing what is missing first:
 #   1. the native build and its test suite;
-#   2. the Windows builds: 32-bit checked statically, 64-bit with the whole suite under Wine;
+#   2. the Windows builds, each with the whole suite under Wine (the 32-bit one in qemu's
+#      user-mode emulator), the 32-bit release build checked statically too;
 #   3. the hardening checks: the suite under ASan and UBSan, bounded fuzzing, valgrind, and
 #      their figure line (scripts/harden.sh).
 # With --native, only the first (a quick run while working; nothing else is installed).

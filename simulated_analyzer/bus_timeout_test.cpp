@@ -2,6 +2,7 @@
 // measured on the bus clock, and a query that times out leaves its out value alone.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "simulated_analyzer/bus_fixture.h"
@@ -69,10 +70,9 @@ TEST_F(TimeoutTest, OnlyTheTimeoutAttributeIsTakenAndARefusedOneChangesNothing) 
     EXPECT_EQ(clock.now(), 2000ms);
 }
 
+// Only where an attribute value is wider than 32 bits: a 32-bit build cannot pass one.
+#if UINTPTR_MAX > 0xFFFFFFFFU
 TEST_F(TimeoutTest, ATimeoutBeyondThirtyTwoBitsOfMillisecondsIsRefused) {
-    if (sizeof(ViAttrState) <= sizeof(ViUInt32)) {
-        GTEST_SKIP() << "an attribute value has only 32 bits in this build";
-    }
     const ViAttrState tooLong = ViAttrState{0xFFFFFFFFU} + 1U;
     EXPECT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, tooLong), VI_ERROR_INV_PARAMETER);
     ViByte buffer[4];
@@ -80,6 +80,7 @@ TEST_F(TimeoutTest, ATimeoutBeyondThirtyTwoBitsOfMillisecondsIsRefused) {
     simViRead(instrument, buffer, sizeof buffer, &count);
     EXPECT_EQ(clock.now(), 2000ms);
 }
+#endif
 
 }  // namespace
 }  // namespace sim::testing

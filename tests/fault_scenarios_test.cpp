@@ -453,13 +453,23 @@ void expectBurstsOnConsole(const RunOutcome& run, const sim::SignalSettings& sig
     }
 }
 
+// The scenarios this system can set up: a full disk needs FULL_DEVICE, which Windows has not.
+// They are left out rather than skipped: under the emulator of the 32-bit Windows tests, a skip
+// reported by GoogleTest ends the test program.
+std::vector<Scenario> scenariosThisSystemCanSetUp() {
+    std::vector<Scenario> usable;
+    for (const Scenario& scenario : scenarios()) {
+        if (scenario.location != Location::FullDisk || fs::exists(FULL_DEVICE)) {
+            usable.push_back(scenario);
+        }
+    }
+    return usable;
+}
+
 class FaultScenarioTest : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(FaultScenarioTest, ConsoleExitStatusReportAndTime) {
     const Scenario& scenario = GetParam();
-    if (scenario.location == Location::FullDisk && !fs::exists(FULL_DEVICE)) {
-        GTEST_SKIP() << "no " << FULL_DEVICE << " on this system";
-    }
     const ReportFolder folder;
     const std::string reportPath = reportPathIn(folder, scenario.location);
     prepare(scenario.location, reportPath);
@@ -516,7 +526,8 @@ TEST_P(FaultScenarioTest, ConsoleExitStatusReportAndTime) {
         << "the run took " << run.elapsed.count() << " us of virtual time";
 }
 
-INSTANTIATE_TEST_SUITE_P(FaultScenarios, FaultScenarioTest, ::testing::ValuesIn(scenarios()),
+INSTANTIATE_TEST_SUITE_P(FaultScenarios, FaultScenarioTest,
+                         ::testing::ValuesIn(scenariosThisSystemCanSetUp()),
                          [](const ::testing::TestParamInfo<Scenario>& scenario) {
                              return testName(scenario.param.name);
                          });
@@ -527,9 +538,8 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
     const std::string reportPath = folder.reportPath();
     whole_run::writeFile(reportPath, EARLIER_REPORT);
 
-    for (const Scenario& scenario : scenarios()) {
-        if (scenario.report != ReportState::Kept ||
-            (scenario.location == Location::FullDisk && !fs::exists(FULL_DEVICE))) {
+    for (const Scenario& scenario : scenariosThisSystemCanSetUp()) {
+        if (scenario.report != ReportState::Kept) {
             continue;
         }
         SCOPED_TRACE(scenario.name);
