@@ -6,6 +6,7 @@
 #include "app/exit_status.h"
 #include "app/measurement_run.h"
 #include "clock/clock.h"
+#include "instrument_io/visa_trace.h"
 
 namespace tolvane {
 
@@ -33,6 +34,10 @@ int startProgram(const std::string& programName, int argc, const char* const arg
     environment.in = &std::cin;
     environment.out = &std::cout;
     takeRunOptions(line.options, environment);
+    if (line.trace != nullptr) {
+        // Every call of the run passes through the trace on its way to the bound operations.
+        environment.visa = traceVisaOperations(bus.visa, *line.trace, *environment.clock);
+    }
     const int status = runMeasurement(environment);
 
     if (!bus.problem.empty()) {
