@@ -16,6 +16,7 @@
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
+#include "report/report_path.h"
 #include "simulated_analyzer/simulated_setup.h"
 #include "tests/support/expected_output.h"
 #include "tests/support/report_folder.h"
@@ -25,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
+using tolvane::REPORT_PATH;
 using whole_run::PROMPT;
 using whole_run::RunOutcome;
 
@@ -34,9 +36,10 @@ const std::string HEALTHY_DIALOGUE =
     "Querying instrument to see if any errors in Queue.\n+0,\"No error\"\n\n";
 const std::string EARLIER_REPORT = "Tolvane.exe Output\r\n\r\nof an earlier run\r\n";
 // Where "{report}" stands in a command line or a console text: the report in the test's own
-// folder; "{folder}" is the folder.
+// folder; "{folder}" is the folder, "{default}" the report's place when none is named.
 const std::string REPORT_MARK = "{report}";
 const std::string FOLDER_MARK = "{folder}";
+const std::string DEFAULT_MARK = "{default}";
 
 enum class Report {
     Three,  // a report of the signal's first three bursts
@@ -71,7 +74,7 @@ const std::vector<CommandLineRun>& runs() {
          "3\n",
          noFault,
          tolvane::EXIT_MEASURED,
-         PROMPT + HEALTHY_DIALOGUE + "The 3 burst powers were saved to tolvane.txt file.\n\n",
+         PROMPT + HEALTHY_DIALOGUE + "The 3 burst powers were saved to {default} file.\n\n",
          false,
          Report::Three,
          QUICK},
@@ -89,7 +92,7 @@ const std::vector<CommandLineRun>& runs() {
          "",
          noFault,
          tolvane::EXIT_MEASURED,
-         HEALTHY_DIALOGUE + "The 3 burst powers were saved to tolvane.txt file.\n\n",
+         HEALTHY_DIALOGUE + "The 3 burst powers were saved to {default} file.\n\n",
          false,
          Report::Three,
          QUICK},
@@ -122,7 +125,7 @@ const std::vector<CommandLineRun>& runs() {
          // The unread reply is dropped by the next query.
          "-410,\"Query INTERRUPTED\"\n\n+0,\"No error\"\n\nNo burst values were received, so no "
          "report was written: an "
-         "earlier report at tolvane.txt is left as it was.\n\n",
+         "earlier report at {default} is left as it was.\n\n",
          false,
          Report::Kept,
          QUICK},
@@ -135,7 +138,7 @@ const std::vector<CommandLineRun>& runs() {
          "\nCould not send the sweep time to the analyzer: VI_ERROR_TMO (0xBFFF0015).\n"
          "Could not turn the analyzer's display back on: VI_ERROR_TMO (0xBFFF0015).\n"
          "The measurement stopped there, so no report was written: an earlier report at "
-         "tolvane.txt is left as it was.\n\n",
+         "{default} is left as it was.\n\n",
          false,
          Report::Kept,
          milliseconds(3000)},
@@ -212,7 +215,8 @@ const std::vector<CommandLineRun>& runs() {
 
 std::string placed(std::string text, const whole_run::ReportFolder& folder) {
     for (const auto& [mark, value] : {std::make_pair(REPORT_MARK, folder.reportPath()),
-                                      std::make_pair(FOLDER_MARK, folder.path())}) {
+                                      std::make_pair(FOLDER_MARK, folder.path()),
+                                      std::make_pair(DEFAULT_MARK, std::string(REPORT_PATH))}) {
         for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
             text.replace(at, mark.size(), value);
         }
@@ -234,14 +238,18 @@ std::string testName(const char* name) {
     return text;
 }
 
-// The test's folder is the current directory, where the default report goes.
+// The test's folder is the current directory, where the default report goes on all but
+// Windows; there it goes to the root of C:, and is removed after the test.
 class CommandLineRunTest : public ::testing::TestWithParam<CommandLineRun> {
   protected:
     void SetUp() override {
         before_ = fs::current_path();
         fs::current_path(folder.path());
     }
-    void TearDown() override { fs::current_path(before_); }
+    void TearDown() override {
+        fs::remove(REPORT_PATH);
+        fs::current_path(before_);
+    }
 
     whole_run::ReportFolder folder;
 
@@ -257,7 +265,7 @@ TEST_P(CommandLineRunTest, ExitStatusConsoleAndReport) {
         arguments.push_back(placed(argument, folder));
         reportNamed = reportNamed || argument == REPORT_MARK;
     }
-    const std::string reportPath = reportNamed ? folder.reportPath() : "tolvane.txt";
+    const std::string reportPath = reportNamed ? folder.reportPath() : REPORT_PATH;
     whole_run::writeFile(reportPath, EARLIER_REPORT);
     sim::SimulatedSetup setup;
     run.fault(setup);

@@ -17,11 +17,14 @@
 namespace {
 
 // The times and the session handles, which depend on the clock and on the runs before, are
-// masked; everything else is compared.
+// masked, and a text file's CR LF on Windows read as a line feed; everything else is compared.
 std::string masked(const std::string& trace) {
+    static const std::regex lineEnd("\r\n");
     static const std::regex time("^ *[0-9]+\\.[0-9]{3} ", std::regex::multiline);
     static const std::regex session("session [0-9]+");
-    return std::regex_replace(std::regex_replace(trace, time, "@MS@ "), session, "session @");
+    return std::regex_replace(
+        std::regex_replace(std::regex_replace(trace, lineEnd, "\n"), time, "@MS@ "), session,
+        "session @");
 }
 
 std::string fileText(const std::string& path) {
