@@ -22,5 +22,9 @@ constexpr int EXIT_CLOSE_FAILED = 11;
 // The command line was refused: an unknown option, a missing or malformed value, or a trace
 // file that cannot be created. Nothing was opened or sent.
 constexpr int EXIT_BAD_COMMAND_LINE = 12;
+// An operation on the analyzer's session failed with an error status: the measurement stopped
+// at that step and no report was written, unless only the display could not be turned back
+// on after the values were in.
+constexpr int EXIT_ANALYZER_STEP_FAILED = 13;
 
 }  // namespace tolvane

@@ -2,16 +2,17 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "analyzer/analyzer_commands.h"
 #include "analyzer/burst_block.h"
 #include "analyzer/burst_values.h"
 #include "analyzer/error_queue.h"
-#include "analyzer/io_timeout.h"
 #include "analyzer/message_available.h"
 #include "app/burst_answer.h"
 #include "app/exit_status.h"
 #include "app/shown_steps.h"
+#include "app/step_failure.h"
 #include "report/burst_report.h"
 #include "text/formatted_text.h"
 
@@ -45,6 +46,15 @@ int blockExitStatus(BlockStatus status) {
     return EXIT_BLOCK_REFUSED;
 }
 
+// The failure line of an open: the sentence the program has always shown for its built-in
+// resource, the same sentence naming any other.
+std::string noSessionLine(const std::string& resource) {
+    if (resource == INSTRUMENT_RESOURCE) {
+        return "Could not open a session to GPIB device at address 18!\n";
+    }
+    return formattedText("Could not open a session to the device at %s!\n", resource.c_str());
+}
+
 // Keeps the first fault of the run.
 void noteFault(int& fault, int status) {
     if (fault == EXIT_MEASURED) {
@@ -52,20 +62,78 @@ void noteFault(int& fault, int status) {
     }
 }
 
+// The reply's wait and read, the error queue, the display and the report, once every step
+// before them succeeded.
+void collectAndReport(const InstrumentLink& link, const RunEnvironment& environment, int& fault) {
+    std::ostream& console = *environment.out;
+    Clock& clock = *environment.clock;
+    const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
+
+    BurstValues burstValues;
+    bool valuesUsable = false;
+    if (wait.available) {
+        const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
+        noteFault(fault, blockExitStatus(block.status));
+        // An empty block that the header announced is a result; a refused, missing or
+        // emptied one is not.
+        valuesUsable = block.status == BlockStatus::Complete ||
+                       block.status == BlockStatus::ValuesDropped ||
+                       (block.status == BlockStatus::Short && burstValues.count > 0);
+    } else {
+        noteFault(fault, EXIT_NO_REPLY_READY);
+    }
+
+    if (drainErrorQueueShown(link, console, clock).end != DrainEnd::EmptyQueue) {
+        noteFault(fault, EXIT_ERROR_QUEUE_UNREAD);
+    }
+    // The values already read are a result whether or not the display comes back on.
+    const StepResult display = enableDisplay(link);
+    if (display.failed()) {
+        console << stepFailureLine(display) << "\n";
+        noteFault(fault, EXIT_ANALYZER_STEP_FAILED);
+    }
+
+    if (valuesUsable) {
+        if (!writeBurstReport(burstValues, environment.reportPath, console)) {
+            noteFault(fault, EXIT_REPORT_NOT_WRITTEN);
+        }
+    } else {
+        console << formattedText(
+            "No burst values were received, so no report was written: an earlier report "
+            "at %s is left as it was.\n\n",
+            environment.reportPath.c_str());
+    }
+}
+
+// A step that failed ends the measurement there: it is named, the display is given its one
+// chance to come back on, and no report is written.
+void stopAtFailedStep(const InstrumentLink& link, const StepResult& failed,
+                      const RunEnvironment& environment) {
+    std::ostream& console = *environment.out;
+    console << "\n" << stepFailureLine(failed);
+    const StepResult display = enableDisplay(link);
+    if (display.failed()) {
+        console << stepFailureLine(display);
+    }
+    console << formattedText(
+        "The measurement stopped there, so no report was written: an earlier report at %s is "
+        "left as it was.\n\n",
+        environment.reportPath.c_str());
+}
+
 }  // namespace
 
 int runMeasurement(const RunEnvironment& environment) {
     const VisaOperations& visa = environment.visa;
     std::ostream& console = *environment.out;
-    Clock& clock = *environment.clock;
 
     ViSession rm = VI_NULL;
     const ViStatus rmStatus = visa.viOpenDefaultRM(&rm);
 
     ViSession instrument = VI_NULL;
-    ViStatus status = visa.viOpen(rm, INSTRUMENT_RESOURCE, VI_NULL, 0, &instrument);
+    ViStatus status = visa.viOpen(rm, environment.resource.c_str(), VI_NULL, 0, &instrument);
     if (status != VI_SUCCESS) {
-        console << "Could not open a session to GPIB device at address 18!\n";
+        console << noSessionLine(environment.resource);
         if (status > VI_SUCCESS) {
             // Opened with a warning: the session exists and is released.
             visa.viClose(instrument);
@@ -76,51 +144,24 @@ int runMeasurement(const RunEnvironment& environment) {
         return EXIT_NO_INSTRUMENT_SESSION;
     }
 
-    visa.viSetAttribute(instrument, VI_ATTR_TMO_VALUE,
-                        static_cast<ViAttrState>(IO_TIMEOUT_MS.count()));
-    visa.viClear(instrument);
-
+    const InstrumentLink link{visa, instrument, environment.timeout};
     int fault = EXIT_MEASURED;
-    const std::optional<std::int32_t> requestedBursts = askForBursts(*environment.in, console);
-    if (!requestedBursts) {
-        noteFault(fault, EXIT_NO_BURST_COUNT);
-    } else {
-        const InstrumentLink link{visa, instrument};
-        configureAnalyzer(link, *requestedBursts);
-        clearOperationEvents(link);
-        triggerAndWait(link);
-        requestBurstRms(link);
-        const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
-
-        BurstValues burstValues;
-        bool valuesUsable = false;
-        if (wait.available) {
-            const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
-            noteFault(fault, blockExitStatus(block.status));
-            // An empty block that the header announced is a result; a refused, missing or
-            // emptied one is not.
-            valuesUsable = block.status == BlockStatus::Complete ||
-                           block.status == BlockStatus::ValuesDropped ||
-                           (block.status == BlockStatus::Short && burstValues.count > 0);
+    StepResult step = prepareSession(link);
+    if (!step.failed()) {
+        const std::optional<std::int32_t> requestedBursts =
+            environment.bursts ? environment.bursts : askForBursts(*environment.in, console);
+        if (!requestedBursts) {
+            noteFault(fault, EXIT_NO_BURST_COUNT);
         } else {
-            noteFault(fault, EXIT_NO_REPLY_READY);
-        }
-
-        if (drainErrorQueueShown(link, console, clock).end != DrainEnd::EmptyQueue) {
-            noteFault(fault, EXIT_ERROR_QUEUE_UNREAD);
-        }
-        enableDisplay(link);
-
-        if (valuesUsable) {
-            if (!writeBurstReport(burstValues, environment.reportPath, console)) {
-                noteFault(fault, EXIT_REPORT_NOT_WRITTEN);
+            step = prepareMeasurement(link, *requestedBursts);
+            if (!step.failed()) {
+                collectAndReport(link, environment, fault);
             }
-        } else {
-            console << formattedText(
-                "No burst values were received, so no report was written: an earlier report "
-                "at %s is left as it was.\n\n",
-                environment.reportPath.c_str());
         }
+    }
+    if (step.failed()) {
+        stopAtFailedStep(link, step, environment);
+        noteFault(fault, EXIT_ANALYZER_STEP_FAILED);
     }
 
     visa.viClose(instrument);

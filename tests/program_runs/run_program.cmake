@@ -4,6 +4,7 @@
 #
 # -D variables:
 #   PROGRAM          the executable
+#   ARGS             optional: its arguments, a list
 #   EMULATOR         optional: what runs it (Wine, for a Windows build)
 #   INPUT            file fed as standard input
 #   WORK_DIR         a fresh working directory for the run
@@ -13,7 +14,10 @@
 #   EXPECTED_STDOUT  file of the whole console text, or
 #   STDOUT_REGEX     a pattern the whole console text must match; @LF@ is a line feed
 #   EXPECTED_REPORT  file of the report's exact bytes, or NONE when no report may be written
-#   STDERR           SIMULATED: one line saying the analyzer is simulated; EMPTY: nothing
+#   STDERR           SIMULATED: one line saying the analyzer is simulated; EMPTY: nothing;
+#                    REFUSED: the one line of a refused command line
+#   TRACE_FILE       optional: where the run's I/O trace appears, and
+#   TRACE_REGEX      a pattern the whole trace must match; @LF@ is a line feed
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -27,7 +31,11 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(REMOVE ${REPORT_FILE})
 
-execute_process(COMMAND ${EMULATOR} ${PROGRAM}
+if(DEFINED TRACE_FILE)
+  file(REMOVE ${TRACE_FILE})
+endif()
+
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
                 WORKING_DIRECTORY ${WORK_DIR}
                 INPUT_FILE ${INPUT}
                 OUTPUT_VARIABLE console
@@ -63,8 +71,24 @@ if(STDERR STREQUAL "SIMULATED")
   if(NOT errors MATCHES "^[^\n]*[Ss]imulat[^\n]*\n$")
     fail("standard error must be one line saying that the analyzer is simulated")
   endif()
+elseif(STDERR STREQUAL "REFUSED")
+  if(NOT errors MATCHES "^Bad command line: [^\n]+\\. See --help\\.\n$")
+    fail("standard error must be the one line of a refused command line")
+  endif()
 elseif(NOT errors STREQUAL "")
   fail("standard error must be empty")
+endif()
+
+if(DEFINED TRACE_FILE)
+  if(NOT EXISTS ${TRACE_FILE})
+    fail("no trace at ${TRACE_FILE}")
+  endif()
+  file(READ ${TRACE_FILE} trace)
+  string(REPLACE "\r\n" "\n" trace "${trace}")
+  string(REPLACE "@LF@" "\n" pattern "${TRACE_REGEX}")
+  if(NOT trace MATCHES "${pattern}")
+    fail("the trace does not match: ${TRACE_REGEX}\n--- trace ---\n${trace}")
+  endif()
 endif()
 
 if(EXPECTED_REPORT STREQUAL "NONE")
