@@ -22,5 +22,9 @@ constexpr int EXIT_CLOSE_FAILED = 11;
 // The command line was refused: an unknown option, a missing or malformed value, or a trace
 // file that cannot be created. Nothing was opened or sent.
 constexpr int EXIT_BAD_COMMAND_LINE = 12;
+// A result asked for besides the report could not be written; each has its own status, and
+// neither stops the other from being written.
+constexpr int EXIT_CSV_NOT_WRITTEN = 14;   // the CSV file (--csv)
+constexpr int EXIT_PLOT_NOT_WRITTEN = 15;  // the plot (--plot)
 
 }  // namespace tolvane
