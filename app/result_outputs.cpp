@@ -10,14 +10,14 @@
 namespace tolvane {
 namespace {
 
-// One file output: what the console calls it and where the options put it.
+// One file output: what the console calls it and where it was asked for.
 struct FileOutputRow {
     const char* what;
-    const std::optional<std::string> RunOptions::*path;
+    const std::optional<std::string> ResultOutputsAsked::*path;
 };
 
-const FileOutputRow CSV_FILE = {"CSV file", &RunOptions::csvPath};
-const FileOutputRow PLOT_FILE = {"plot", &RunOptions::plotPath};
+const FileOutputRow CSV_FILE = {"CSV file", &ResultOutputsAsked::csvPath};
+const FileOutputRow PLOT_FILE = {"plot", &ResultOutputsAsked::plotPath};
 const FileOutputRow FILE_OUTPUTS[] = {CSV_FILE, PLOT_FILE};
 
 void showOutcome(const FileOutputRow& row, const FileWriteOutcome& outcome, std::int32_t burstCount,
@@ -36,30 +36,31 @@ void showOutcome(const FileOutputRow& row, const FileWriteOutcome& outcome, std:
 
 }  // namespace
 
-ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues, const RunOptions& options,
-                                        const PlotCaption& caption, std::ostream& console) {
-    if (options.summary) {
+ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues,
+                                        const ResultOutputsAsked& asked, const PlotCaption& caption,
+                                        std::ostream& console) {
+    if (asked.summary) {
         console << burstSummaryText(summarizeBursts(burstValues)) << "\n";
     }
     ResultOutputsWritten written;
-    if (options.csvPath) {
-        written.csv = writeBurstCsv(burstValues, *options.csvPath);
+    if (asked.csvPath) {
+        written.csv = writeBurstCsv(burstValues, *asked.csvPath);
         showOutcome(CSV_FILE, *written.csv, burstValues.count, console);
     }
-    if (options.plotPath) {
-        written.plot = writeBurstPlot(burstValues, caption, *options.plotPath);
+    if (asked.plotPath) {
+        written.plot = writeBurstPlot(burstValues, caption, *asked.plotPath);
         showOutcome(PLOT_FILE, *written.plot, burstValues.count, console);
     }
-    if (options.csvPath || options.plotPath) {
+    if (asked.csvPath || asked.plotPath) {
         console << "\n";
     }
     return written;
 }
 
-void showResultOutputsNotWritten(const RunOptions& options, std::ostream& console) {
+void showResultOutputsNotWritten(const ResultOutputsAsked& asked, std::ostream& console) {
     bool shown = false;
     for (const FileOutputRow& row : FILE_OUTPUTS) {
-        const std::optional<std::string>& path = options.*row.path;
+        const std::optional<std::string>& path = asked.*row.path;
         if (path) {
             console << formattedText(
                 "No %s was written either: an earlier file at %s is left "

@@ -6,13 +6,20 @@
 
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 #include "analyzer/burst_values.h"
-#include "app/command_line.h"
 #include "report/atomic_file.h"
 #include "report/burst_plot.h"
 
 namespace tolvane {
+
+// What the command line asked for besides the report. Nothing, by default.
+struct ResultOutputsAsked {
+    bool summary = false;                 // the summary on the console
+    std::optional<std::string> csvPath;   // the CSV file
+    std::optional<std::string> plotPath;  // the plot
+};
 
 // What became of each file asked for; nothing for one that was not asked for.
 struct ResultOutputsWritten {
@@ -23,11 +30,12 @@ struct ResultOutputsWritten {
 // Shows the summary when asked, then writes the CSV file and the plot when asked, and says
 // on the console where each file was saved, or its path and the system's reason when it
 // could not be written. Writes nothing, and shows nothing, when none of them is asked for.
-ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues, const RunOptions& options,
-                                        const PlotCaption& caption, std::ostream& console);
+ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues,
+                                        const ResultOutputsAsked& asked, const PlotCaption& caption,
+                                        std::ostream& console);
 
 // When no burst values arrived: says of each file asked for that it was not written and that
 // an earlier file at its path is left as it was.
-void showResultOutputsNotWritten(const RunOptions& options, std::ostream& console);
+void showResultOutputsNotWritten(const ResultOutputsAsked& asked, std::ostream& console);
 
 }  // namespace tolvane
