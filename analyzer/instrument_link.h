@@ -1,7 +1,11 @@
 // The analyzer's session as the measurement reaches it: the instrument I/O operations of the
-// run and the instrument session opened on the analyzer.
+// run, the instrument session opened on the analyzer and the I/O timeout set on it, which
+// also bounds the program's own waits on the analyzer.
 #pragma once
 
+#include <chrono>
+
+#include "analyzer/io_timeout.h"
 #include "instrument_io/visa_operations.h"
 
 namespace tolvane {
@@ -9,6 +13,7 @@ namespace tolvane {
 struct InstrumentLink {
     const VisaOperations& visa;
     ViSession instrument;
+    std::chrono::milliseconds timeout = IO_TIMEOUT_MS;
 };
 
 }  // namespace tolvane

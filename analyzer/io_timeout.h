@@ -1,6 +1,7 @@
-// The I/O timeout of the instrument session. Every read and query on the session gives up
-// after it, and the program's own waits on the analyzer (the serial-poll wait, dropping the
-// rest of an unwanted reply) are bounded by the same time.
+// The I/O timeout of the instrument session unless the command line names another. Every
+// read and query on the session gives up after the session's timeout, and the program's own
+// waits on the analyzer (the serial-poll wait, dropping the rest of an unwanted reply) are
+// bounded by the same time.
 #pragma once
 
 #include <chrono>

@@ -1,11 +1,14 @@
 #include "analyzer/message_available.h"
 
+#include <algorithm>
+
 namespace tolvane {
 
 MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock) {
     MessageWait wait;
     const Microseconds start = clock.now();
-    while (wait.polls < MAX_SERIAL_POLLS) {
+    const std::int32_t mostPolls = std::max<std::int32_t>(1, serialPollLimit(link.timeout));
+    while (wait.polls < mostPolls) {
         ++wait.polls;
         ViUInt16 statusByte = 0;
         const ViStatus status = link.visa.viReadSTB(link.instrument, &statusByte);
@@ -15,7 +18,7 @@ MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock) {
         }
         clock.sleepFor(POLL_INTERVAL_MS);
         // Polls that each wait out a timeout use up the time long before the count.
-        if (clock.now() - start >= IO_TIMEOUT_MS) {
+        if (clock.now() - start >= link.timeout) {
             break;
         }
     }

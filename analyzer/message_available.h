@@ -13,8 +13,12 @@ namespace tolvane {
 
 constexpr std::chrono::milliseconds POLL_INTERVAL_MS{20};
 constexpr ViUInt16 MAV_BIT = 0x10;  // IEEE 488.2 Message Available
-// As many polls as fit in the I/O timeout: the wait gives up then, as a read would.
-constexpr auto MAX_SERIAL_POLLS = static_cast<std::int32_t>(IO_TIMEOUT_MS / POLL_INTERVAL_MS);
+// As many polls as fit in an I/O timeout: the wait gives up then, as a read would.
+constexpr std::int32_t serialPollLimit(std::chrono::milliseconds timeout) {
+    return static_cast<std::int32_t>(timeout / POLL_INTERVAL_MS);
+}
+// The poll limit with the built-in I/O timeout.
+constexpr std::int32_t MAX_SERIAL_POLLS = serialPollLimit(IO_TIMEOUT_MS);
 
 struct MessageWait {
     std::int32_t polls = 0;  // polls made, the one that found the bit included
@@ -24,8 +28,9 @@ struct MessageWait {
 
 // The first poll is made at once and a pause follows only a poll that did not find the bit.
 // A poll that the library reports as failed counts as one that did not find it. The wait
-// gives up once IO_TIMEOUT_MS have passed on the clock since the first poll, which with
-// prompt polls is after MAX_SERIAL_POLLS polls and their pauses.
+// gives up once the link's timeout has passed on the clock since the first poll, which with
+// prompt polls is after serialPollLimit(timeout) polls and their pauses; at least one poll
+// is always made.
 MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock);
 
 }  // namespace tolvane

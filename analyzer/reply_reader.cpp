@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "analyzer/io_timeout.h"
-
 namespace tolvane {
 
 bool readEndedMessage(ViStatus status) {
@@ -42,7 +40,7 @@ ReplyRead readAnalyzerReply(const InstrumentLink& link, unsigned char* buffer,
 ReplyDiscard discardReply(const InstrumentLink& link, Clock& clock) {
     ReplyDiscard discard;
     std::array<unsigned char, READ_CHUNK_SIZE> chunk{};
-    const Microseconds giveUpAt = clock.now() + IO_TIMEOUT_MS;
+    const Microseconds giveUpAt = clock.now() + link.timeout;
     while (clock.now() < giveUpAt) {
         ViUInt32 got = 0;
         const ViStatus status =

@@ -30,7 +30,7 @@ struct ReplyDiscard {
 };
 
 // Reads and drops the rest of the reply in progress, up to its end. Gives up when a read fails
-// or brings nothing, or when IO_TIMEOUT_MS have passed on the clock without the end.
+// or brings nothing, or when the link's timeout has passed on the clock without the end.
 ReplyDiscard discardReply(const InstrumentLink& link, Clock& clock);
 
 // True when a completion code of viRead says that the analyzer ended its message.

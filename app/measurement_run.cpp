@@ -2,12 +2,12 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "analyzer/analyzer_commands.h"
 #include "analyzer/burst_block.h"
 #include "analyzer/burst_values.h"
 #include "analyzer/error_queue.h"
-#include "analyzer/io_timeout.h"
 #include "analyzer/message_available.h"
 #include "app/burst_answer.h"
 #include "app/exit_status.h"
@@ -45,6 +45,15 @@ int blockExitStatus(BlockStatus status) {
     return EXIT_BLOCK_REFUSED;
 }
 
+// The failure line of an open: the sentence the program has always shown for its built-in
+// resource, the same sentence naming any other.
+std::string noSessionLine(const std::string& resource) {
+    if (resource == INSTRUMENT_RESOURCE) {
+        return "Could not open a session to GPIB device at address 18!\n";
+    }
+    return formattedText("Could not open a session to the device at %s!\n", resource.c_str());
+}
+
 // Keeps the first fault of the run.
 void noteFault(int& fault, int status) {
     if (fault == EXIT_MEASURED) {
@@ -63,9 +72,9 @@ int runMeasurement(const RunEnvironment& environment) {
     const ViStatus rmStatus = visa.viOpenDefaultRM(&rm);
 
     ViSession instrument = VI_NULL;
-    ViStatus status = visa.viOpen(rm, INSTRUMENT_RESOURCE, VI_NULL, 0, &instrument);
+    ViStatus status = visa.viOpen(rm, environment.resource.c_str(), VI_NULL, 0, &instrument);
     if (status != VI_SUCCESS) {
-        console << "Could not open a session to GPIB device at address 18!\n";
+        console << noSessionLine(environment.resource);
         if (status > VI_SUCCESS) {
             // Opened with a warning: the session exists and is released.
             visa.viClose(instrument);
@@ -77,15 +86,16 @@ int runMeasurement(const RunEnvironment& environment) {
     }
 
     visa.viSetAttribute(instrument, VI_ATTR_TMO_VALUE,
-                        static_cast<ViAttrState>(IO_TIMEOUT_MS.count()));
+                        static_cast<ViAttrState>(environment.timeout.count()));
     visa.viClear(instrument);
 
     int fault = EXIT_MEASURED;
-    const std::optional<std::int32_t> requestedBursts = askForBursts(*environment.in, console);
+    const std::optional<std::int32_t> requestedBursts =
+        environment.bursts ? environment.bursts : askForBursts(*environment.in, console);
     if (!requestedBursts) {
         noteFault(fault, EXIT_NO_BURST_COUNT);
     } else {
-        const InstrumentLink link{visa, instrument};
+        const InstrumentLink link{visa, instrument, environment.timeout};
         configureAnalyzer(link, *requestedBursts);
         clearOperationEvents(link);
         triggerAndWait(link);

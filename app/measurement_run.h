@@ -6,9 +6,6 @@
 
 namespace tolvane {
 
-// GPIB interface board 0, primary address 18.
-constexpr const char* INSTRUMENT_RESOURCE = "GPIB0::18";
-
 // Runs the whole measurement once and returns the process's exit status (app/exit_status.h).
 int runMeasurement(const RunEnvironment& environment);
 

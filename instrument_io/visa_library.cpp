@@ -92,6 +92,7 @@ VisaLibraryBinding bindVisaLibrary(const std::vector<std::string>& candidateName
         }
         binding.operations = operations;
         binding.bound = true;
+        binding.libraryName = name;
         binding.library = load.library;
         return binding;
     }

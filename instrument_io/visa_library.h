@@ -20,6 +20,7 @@ std::vector<std::string> platformVisaLibraryNames();
 struct VisaLibraryBinding {
     VisaOperations operations;  // the library's own, or the missing-library ones
     bool bound = false;
+    std::string libraryName;  // when bound: the name it was loaded by, as tried
     // When not bound: one line for the operator that names every library tried and why
     // each could not be used (not loaded, or the operation it lacks).
     std::string problem;
