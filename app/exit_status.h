@@ -20,7 +20,8 @@ constexpr int EXIT_REPORT_NOT_WRITTEN = 10;    // the report file could not be w
 // would read as success where exit statuses are eight bits wide.
 constexpr int EXIT_CLOSE_FAILED = 11;
 // The command line was refused: an unknown option, a missing or malformed value, or a trace
-// file that cannot be created. Nothing was opened or sent.
+// file that cannot be created, two options naming the same file to write. Nothing was opened
+// or sent.
 constexpr int EXIT_BAD_COMMAND_LINE = 12;
 // A result asked for besides the report could not be written; each has its own status, and
 // neither stops the other from being written.

@@ -1,5 +1,6 @@
 #include "app/measurement_run.h"
 
+#include <ctime>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,7 +12,9 @@
 #include "analyzer/message_available.h"
 #include "app/burst_answer.h"
 #include "app/exit_status.h"
+#include "app/result_outputs.h"
 #include "app/shown_steps.h"
+#include "clock/time_of_day.h"
 #include "report/burst_report.h"
 #include "text/formatted_text.h"
 
@@ -61,6 +64,14 @@ void noteFault(int& fault, int status) {
     }
 }
 
+// Keeps the status of an output file that was asked for and not written, unless an earlier
+// fault is kept.
+void noteOutputFault(int& fault, const std::optional<FileWriteOutcome>& outcome, int status) {
+    if (outcome && !outcome->written) {
+        noteFault(fault, status);
+    }
+}
+
 }  // namespace
 
 int runMeasurement(const RunEnvironment& environment) {
@@ -98,6 +109,8 @@ int runMeasurement(const RunEnvironment& environment) {
         const InstrumentLink link{visa, instrument, environment.timeout};
         configureAnalyzer(link, *requestedBursts);
         clearOperationEvents(link);
+        // The measurement is dated when its capture starts.
+        const std::optional<std::tm> measuredAt = environment.timeOfDay();
         triggerAndWait(link);
         requestBurstRms(link);
         const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
@@ -125,11 +138,17 @@ int runMeasurement(const RunEnvironment& environment) {
             if (!writeBurstReport(burstValues, environment.reportPath, console)) {
                 noteFault(fault, EXIT_REPORT_NOT_WRITTEN);
             }
+            const ResultOutputsWritten outputs = writeResultOutputs(
+                burstValues, environment.resultOutputs,
+                PlotCaption{timeOfDayText(measuredAt), environment.resource}, console);
+            noteOutputFault(fault, outputs.csv, EXIT_CSV_NOT_WRITTEN);
+            noteOutputFault(fault, outputs.plot, EXIT_PLOT_NOT_WRITTEN);
         } else {
             console << formattedText(
                 "No burst values were received, so no report was written: an earlier report "
                 "at %s is left as it was.\n\n",
                 environment.reportPath.c_str());
+            showResultOutputsNotWritten(environment.resultOutputs, console);
         }
     }
 
