@@ -6,7 +6,8 @@ xmllint and rendered by rsvg-convert.
     result_files_test.py SUPPORT_DIR WORK_DIR BURSTS SILENT_BURSTS COMMAND...
 
 SUPPORT_DIR holds burst_outputs_support.py. BURSTS is the number of bursts asked for with
---bursts. SILENT_BURSTS lists, comma-separated, the bursts whose power is -inf ("" for none).
+--bursts. SILENT_BURSTS lists, comma-separated, the bursts whose power is -inf ("none" for
+none).
 COMMAND is the program, after the emulator that runs it if any. The files are written in
 WORK_DIR, which the program runs in."""
 
@@ -70,7 +71,7 @@ def summary_failures(console, bursts, powers, silent):
 def main():
     support, work, bursts, silent = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
     command = sys.argv[5:]
-    silent = [int(b) for b in silent.split(",")] if silent else []
+    silent = [] if silent == "none" else [int(b) for b in silent.split(",")]
     sys.path.insert(0, support)
     from burst_outputs_support import burst_row_failures, missing_tool_packages, \
         plot_failures, read_csv, report_burst_lines
