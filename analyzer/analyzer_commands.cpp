@@ -2,30 +2,68 @@
 
 namespace tolvane {
 
-void configureAnalyzer(const InstrumentLink& link, std::int32_t requestedBursts) {
-    link.visa.viPrintf(link.instrument, "%s\n", SETUP_COMMANDS);
-    const double sweepTimeMs = static_cast<double>(requestedBursts) * MS_PER_BURST;
-    link.visa.viPrintf(link.instrument, ":WAV:SWE:TIME %fms\n", sweepTimeMs);
+StepResult prepareSession(const InstrumentLink& link) {
+    const StepResult timeout{
+        AnalyzerStep::SetTimeout,
+        link.visa.viSetAttribute(link.instrument, VI_ATTR_TMO_VALUE,
+                                 static_cast<ViAttrState>(link.timeout.count()))};
+    if (timeout.failed()) {
+        return timeout;
+    }
+    return {AnalyzerStep::ClearDevice, link.visa.viClear(link.instrument)};
 }
 
-void clearOperationEvents(const InstrumentLink& link) {
+StepResult configureAnalyzer(const InstrumentLink& link, std::int32_t requestedBursts) {
+    const StepResult setup{AnalyzerStep::SendSetup,
+                           link.visa.viPrintf(link.instrument, "%s\n", SETUP_COMMANDS)};
+    if (setup.failed()) {
+        return setup;
+    }
+    const double sweepTimeMs = static_cast<double>(requestedBursts) * MS_PER_BURST;
+    return {AnalyzerStep::SendSweepTime,
+            link.visa.viPrintf(link.instrument, ":WAV:SWE:TIME %fms\n", sweepTimeMs)};
+}
+
+StepResult clearOperationEvents(const InstrumentLink& link) {
     // Wide enough for whatever integer width the library stores for "%ld".
     std::int64_t operationEvents = 0;
-    link.visa.viQueryf(link.instrument, "STAT:OPER:EVENT?\n", "%ld", &operationEvents);
+    return {AnalyzerStep::ReadOperationEvents,
+            link.visa.viQueryf(link.instrument, "STAT:OPER:EVENT?\n", "%ld", &operationEvents)};
 }
 
-void triggerAndWait(const InstrumentLink& link) {
-    link.visa.viPrintf(link.instrument, "INIT:IMM\n");
+StepResult triggerAndWait(const InstrumentLink& link) {
+    const StepResult start{AnalyzerStep::StartCapture,
+                           link.visa.viPrintf(link.instrument, "INIT:IMM\n")};
+    if (start.failed()) {
+        return start;
+    }
     std::int64_t operationComplete = 0;
-    link.visa.viQueryf(link.instrument, "*OPC?\n", "%d", &operationComplete);
+    return {AnalyzerStep::WaitForCapture,
+            link.visa.viQueryf(link.instrument, "*OPC?\n", "%d", &operationComplete)};
 }
 
-void requestBurstRms(const InstrumentLink& link) {
-    link.visa.viPrintf(link.instrument, ":CALC:DATA0:COMP? rms,25E-6,500E-6,4.61538461538E-3\n");
+StepResult requestBurstRms(const InstrumentLink& link) {
+    return {AnalyzerStep::RequestBurstRms,
+            link.visa.viPrintf(link.instrument,
+                               ":CALC:DATA0:COMP? rms,25E-6,500E-6,4.61538461538E-3\n")};
 }
 
-void enableDisplay(const InstrumentLink& link) {
-    link.visa.viPrintf(link.instrument, "DISP:ENAB 1\n");
+StepResult prepareMeasurement(const InstrumentLink& link, std::int32_t requestedBursts) {
+    StepResult result = configureAnalyzer(link, requestedBursts);
+    if (!result.failed()) {
+        result = clearOperationEvents(link);
+    }
+    if (!result.failed()) {
+        result = triggerAndWait(link);
+    }
+    if (!result.failed()) {
+        result = requestBurstRms(link);
+    }
+    return result;
+}
+
+StepResult enableDisplay(const InstrumentLink& link) {
+    return {AnalyzerStep::EnableDisplay, link.visa.viPrintf(link.instrument, "DISP:ENAB 1\n")};
 }
 
 }  // namespace tolvane

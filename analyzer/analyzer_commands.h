@@ -1,9 +1,12 @@
 // The messages that set up the analyzer's waveform measurement, take one capture, ask for one
-// rms value per burst and turn the display back on. Each is sent whole, ended by a line feed.
+// rms value per burst and turn the display back on, and the session's own set-up before
+// them. Each message is sent whole, ended by a line feed. Every operation says which step it
+// made last and with what status; one of several calls stops at the first that fails.
 #pragma once
 
 #include <cstdint>
 
+#include "analyzer/analyzer_step.h"
 #include "analyzer/instrument_link.h"
 
 namespace tolvane {
@@ -19,20 +22,27 @@ constexpr const char* SETUP_COMMANDS =
 // Sweep milliseconds per requested burst: one GSM TDMA frame, written as this decimal.
 constexpr double MS_PER_BURST = 4.6153846;
 
+// Sets the session's I/O timeout to the link's, then clears the device.
+StepResult prepareSession(const InstrumentLink& link);
+
 // Sends the setup string, then the sweep time for the requested number of bursts in a
 // message of its own. The count is used as typed, negative or above the prompt's range.
-void configureAnalyzer(const InstrumentLink& link, std::int32_t requestedBursts);
+StepResult configureAnalyzer(const InstrumentLink& link, std::int32_t requestedBursts);
 
 // Reads the operation event register, which empties it; the value is not used.
-void clearOperationEvents(const InstrumentLink& link);
+StepResult clearOperationEvents(const InstrumentLink& link);
 
 // Starts one capture and waits for its end with *OPC?, bounded by the session's timeout.
-void triggerAndWait(const InstrumentLink& link);
+StepResult triggerAndWait(const InstrumentLink& link);
 
 // Asks for the rms of each burst: 500 us windows 25 us after the start of each frame.
-void requestBurstRms(const InstrumentLink& link);
+StepResult requestBurstRms(const InstrumentLink& link);
+
+// Everything before the wait for the reply, in order: the setup and sweep time, the clearing
+// of the operation events, the capture and the rms request, up to the first step that fails.
+StepResult prepareMeasurement(const InstrumentLink& link, std::int32_t requestedBursts);
 
 // Turns the analyzer's display updates back on.
-void enableDisplay(const InstrumentLink& link);
+StepResult enableDisplay(const InstrumentLink& link);
 
 }  // namespace tolvane

@@ -31,11 +31,23 @@ std::string_view trimmed(std::string_view line) {
     return line;
 }
 
-std::string echoed(std::string_view text) {
-    if (text.size() <= ECHO_LIMIT) {
+std::string echoed(std::string_view text, bool cut) {
+    if (text.size() <= ECHO_LIMIT && !cut) {
         return std::string(text);
     }
     return std::string(text.substr(0, ECHO_LIMIT)) + "...";
+}
+
+// What is echoed of a line: the whole answer between its blanks, or the start of a line that
+// was cut, which has no end to trim.
+std::string_view echoedPart(std::string_view line, bool cut) {
+    if (!cut) {
+        return trimmed(line);
+    }
+    while (!line.empty() && isBlank(line.front())) {
+        line.remove_prefix(1);
+    }
+    return line;
 }
 
 }  // namespace
@@ -80,8 +92,8 @@ BurstAnswer parseBurstAnswer(std::string_view line) {
     return answer;
 }
 
-std::string answerProblem(const BurstAnswer& answer, std::string_view line) {
-    const std::string typed = echoed(trimmed(line));
+std::string answerProblem(const BurstAnswer& answer, std::string_view line, bool cut) {
+    const std::string typed = echoed(echoedPart(line, cut), cut);
     switch (answer.kind) {
         case AnswerKind::Number:
             return std::string();
@@ -101,20 +113,46 @@ std::string answerProblem(const BurstAnswer& answer, std::string_view line) {
     return std::string();
 }
 
+std::optional<AnswerLine> readAnswerLine(std::istream& in) {
+    AnswerLine line;
+    bool anything = false;
+    char c = 0;
+    while (in.get(c)) {
+        anything = true;
+        if (c == '\n') {
+            return line;
+        }
+        if (line.kept.size() == ANSWER_LINE_BOUND) {
+            line.cut = true;
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+            return line;
+        }
+        line.kept += c;
+    }
+    if (!anything) {
+        return std::nullopt;
+    }
+    return line;
+}
+
 std::optional<std::int32_t> askForBursts(std::istream& in, std::ostream& out) {
     for (;;) {
         out << BURST_PROMPT << std::flush;
-        std::string line;
-        if (!std::getline(in, line)) {
+        const std::optional<AnswerLine> line = readAnswerLine(in);
+        if (!line) {
             out << "\nNo number of bursts was given: the input ended. Nothing was measured and "
                    "no report was written.\n";
             return std::nullopt;
         }
-        const BurstAnswer answer = parseBurstAnswer(line);
+        BurstAnswer answer = parseBurstAnswer(line->kept);
+        if (line->cut && answer.kind != AnswerKind::OutOfRange) {
+            // What was dropped may hold anything: the line is not a number.
+            answer.kind = AnswerKind::NotANumber;
+        }
         if (answer.kind == AnswerKind::Number) {
             return answer.bursts;
         }
-        out << answerProblem(answer, line);
+        out << answerProblem(answer, line->kept, line->cut);
     }
 }
 

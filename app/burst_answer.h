@@ -3,6 +3,7 @@
 // prompt's range is not enforced.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -27,11 +28,25 @@ struct BurstAnswer {
 BurstAnswer parseBurstAnswer(std::string_view line);
 
 // The clear message for an answer that is not a number, naming what was typed; empty for a
-// number.
-std::string answerProblem(const BurstAnswer& answer, std::string_view line);
+// number. The start of a line that was `cut` is quoted as a start, ending in "...".
+std::string answerProblem(const BurstAnswer& answer, std::string_view line, bool cut = false);
+
+// The most of one typed line that is kept: far more than any answer needs, and little enough
+// that a line of any length costs no memory to speak of.
+constexpr std::size_t ANSWER_LINE_BOUND = 4096;
+
+struct AnswerLine {
+    std::string kept;  // at most ANSWER_LINE_BOUND characters, without the line feed
+    bool cut = false;  // the line was longer: the rest, up to its line feed, was dropped
+};
+
+// Reads one line as std::getline would (a last line without a line feed counts), keeping at
+// most ANSWER_LINE_BOUND characters of it. Nothing when the input has ended.
+std::optional<AnswerLine> readAnswerLine(std::istream& in);
 
 // Shows the prompt, flushed, and reads whole lines until one holds a number; after each
-// other line it says what was wrong and prompts again. Returns nothing when the input ends
+// other line it says what was wrong and prompts again. A line cut at the bound is never taken
+// as a number. Returns nothing when the input ends
 // first, after saying so.
 std::optional<std::int32_t> askForBursts(std::istream& in, std::ostream& out);
 

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 namespace tolvane {
 namespace {
@@ -100,6 +103,95 @@ TEST(AskForBursts, LongRejectedAnswersAreEchoedShortened) {
     askForBursts(in, out);
     EXPECT_NE(out.str().find("\"" + std::string(40, 'z') + "...\" is not a whole number"),
               std::string::npos);
+}
+
+// A typed line of any length that is made as it is read, never held whole: `head`, then
+// `length` copies of `fill`, then `tail`.
+class LongLine : public std::streambuf {
+  public:
+    LongLine(std::string head, char fill, std::size_t length, std::string tail)
+        : head_(std::move(head)), chunk_(CHUNK, fill), left_(length), tail_(std::move(tail)) {}
+
+  protected:
+    int_type underflow() override {
+        if (part_ == 0 && !head_.empty()) {
+            setg(&head_[0], &head_[0], &head_[0] + head_.size());
+            part_ = 1;
+        } else if (left_ > 0) {
+            part_ = 1;
+            const std::size_t size = left_ < CHUNK ? left_ : CHUNK;
+            left_ -= size;
+            setg(&chunk_[0], &chunk_[0], &chunk_[0] + size);
+        } else if (part_ < 2) {
+            part_ = 2;
+            setg(&tail_[0], &tail_[0], &tail_[0] + tail_.size());
+        } else {
+            return traits_type::eof();
+        }
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    static constexpr std::size_t CHUNK = 65536;
+    std::string head_;
+    std::string chunk_;
+    std::size_t left_;
+    std::string tail_;
+    int part_ = 0;  // 0: the head is next, 1: the fill, 2: the tail has been served
+};
+
+TEST(ReadAnswerLine, KeepsAtMostItsBoundAndDropsTheRestUpToTheLineFeed) {
+    struct Case {
+        char fill;
+        std::size_t length;
+        std::size_t kept;
+        bool cut;
+    };
+    const Case cases[] = {
+        {'7', 64 * 1024 * 1024, ANSWER_LINE_BOUND, true},
+        {'z', ANSWER_LINE_BOUND + 1, ANSWER_LINE_BOUND, true},
+        {'z', ANSWER_LINE_BOUND, ANSWER_LINE_BOUND, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        LongLine typed("", c.fill, c.length, "\n3\n");
+        std::istream in(&typed);
+        const std::optional<AnswerLine> first = readAnswerLine(in);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->kept, std::string(c.kept, c.fill));
+        EXPECT_EQ(first->cut, c.cut);
+        const std::optional<AnswerLine> next = readAnswerLine(in);
+        ASSERT_TRUE(next.has_value());
+        EXPECT_EQ(next->kept, "3");
+        EXPECT_FALSE(readAnswerLine(in).has_value());
+    }
+}
+
+TEST(AskForBursts, AnOverlongLineIsRefusedQuotingItsStartShort) {
+    struct Case {
+        const char* head;
+        char fill;
+        const char* tail;  // after the long part, on the same line
+        std::string problem;
+    };
+    const Case cases[] = {
+        // Letters: not a whole number, as any line of letters.
+        {"", 'x', "", "\"" + std::string(40, 'x') + "...\" is not a whole number. "},
+        // Digits: out of range, as any long number.
+        {"", '9', "", std::string(40, '9') + "... is out of range"},
+        // A number, then blanks past the bound, then text: what was dropped is not known to
+        // be blank, so the line is not taken as the number.
+        {"3", ' ', "abc", "\"3" + std::string(39, ' ') + "...\" is not a whole number. "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        LongLine typed(c.head, c.fill, 10 * ANSWER_LINE_BOUND, std::string(c.tail) + "\n5\n");
+        std::istream in(&typed);
+        std::ostringstream out;
+        EXPECT_EQ(askForBursts(in, out), 5);
+        EXPECT_NE(out.str().find(c.problem), std::string::npos) << out.str();
+        EXPECT_LT(out.str().size(), 400U);
+    }
 }
 
 // The console as a terminal shows it: only what was flushed.

@@ -14,6 +14,7 @@
 #include "app/exit_status.h"
 #include "app/result_outputs.h"
 #include "app/shown_steps.h"
+#include "app/step_failure.h"
 #include "clock/time_of_day.h"
 #include "report/burst_report.h"
 #include "text/formatted_text.h"
@@ -72,12 +73,78 @@ void noteOutputFault(int& fault, const std::optional<FileWriteOutcome>& outcome,
     }
 }
 
+// The reply's wait and read, the error queue, the display and the report, once every step
+// before them succeeded.
+void collectAndReport(const InstrumentLink& link, const RunEnvironment& environment,
+                      const std::optional<std::tm>& measuredAt, int& fault) {
+    std::ostream& console = *environment.out;
+    Clock& clock = *environment.clock;
+    const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
+
+    BurstValues burstValues;
+    bool valuesUsable = false;
+    if (wait.available) {
+        const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
+        noteFault(fault, blockExitStatus(block.status));
+        // An empty block that the header announced is a result; a refused, missing or
+        // emptied one is not.
+        valuesUsable = block.status == BlockStatus::Complete ||
+                       block.status == BlockStatus::ValuesDropped ||
+                       (block.status == BlockStatus::Short && burstValues.count > 0);
+    } else {
+        noteFault(fault, EXIT_NO_REPLY_READY);
+    }
+
+    if (drainErrorQueueShown(link, console, clock).end != DrainEnd::EmptyQueue) {
+        noteFault(fault, EXIT_ERROR_QUEUE_UNREAD);
+    }
+    // The values already read are a result whether or not the display comes back on.
+    const StepResult display = enableDisplay(link);
+    if (display.failed()) {
+        console << stepFailureLine(display) << "\n";
+        noteFault(fault, EXIT_ANALYZER_STEP_FAILED);
+    }
+
+    if (valuesUsable) {
+        if (!writeBurstReport(burstValues, environment.reportPath, console)) {
+            noteFault(fault, EXIT_REPORT_NOT_WRITTEN);
+        }
+        const ResultOutputsWritten outputs = writeResultOutputs(
+            burstValues, environment.resultOutputs,
+            PlotCaption{timeOfDayText(measuredAt), environment.resource}, console);
+        noteOutputFault(fault, outputs.csv, EXIT_CSV_NOT_WRITTEN);
+        noteOutputFault(fault, outputs.plot, EXIT_PLOT_NOT_WRITTEN);
+    } else {
+        console << formattedText(
+            "No burst values were received, so no report was written: an earlier report "
+            "at %s is left as it was.\n\n",
+            environment.reportPath.c_str());
+        showResultOutputsNotWritten(environment.resultOutputs, console);
+    }
+}
+
+// A step that failed ends the measurement there: it is named, the display is given its one
+// chance to come back on, and no report is written.
+void stopAtFailedStep(const InstrumentLink& link, const StepResult& failed,
+                      const RunEnvironment& environment) {
+    std::ostream& console = *environment.out;
+    console << "\n" << stepFailureLine(failed);
+    const StepResult display = enableDisplay(link);
+    if (display.failed()) {
+        console << stepFailureLine(display);
+    }
+    console << formattedText(
+        "The measurement stopped there, so no report was written: an earlier report at %s is "
+        "left as it was.\n\n",
+        environment.reportPath.c_str());
+    showResultOutputsNotWritten(environment.resultOutputs, console);
+}
+
 }  // namespace
 
 int runMeasurement(const RunEnvironment& environment) {
     const VisaOperations& visa = environment.visa;
     std::ostream& console = *environment.out;
-    Clock& clock = *environment.clock;
 
     ViSession rm = VI_NULL;
     const ViStatus rmStatus = visa.viOpenDefaultRM(&rm);
@@ -96,60 +163,26 @@ int runMeasurement(const RunEnvironment& environment) {
         return EXIT_NO_INSTRUMENT_SESSION;
     }
 
-    visa.viSetAttribute(instrument, VI_ATTR_TMO_VALUE,
-                        static_cast<ViAttrState>(environment.timeout.count()));
-    visa.viClear(instrument);
-
+    const InstrumentLink link{visa, instrument, environment.timeout};
     int fault = EXIT_MEASURED;
-    const std::optional<std::int32_t> requestedBursts =
-        environment.bursts ? environment.bursts : askForBursts(*environment.in, console);
-    if (!requestedBursts) {
-        noteFault(fault, EXIT_NO_BURST_COUNT);
-    } else {
-        const InstrumentLink link{visa, instrument, environment.timeout};
-        configureAnalyzer(link, *requestedBursts);
-        clearOperationEvents(link);
-        // The measurement is dated when its capture starts.
-        const std::optional<std::tm> measuredAt = environment.timeOfDay();
-        triggerAndWait(link);
-        requestBurstRms(link);
-        const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
-
-        BurstValues burstValues;
-        bool valuesUsable = false;
-        if (wait.available) {
-            const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
-            noteFault(fault, blockExitStatus(block.status));
-            // An empty block that the header announced is a result; a refused, missing or
-            // emptied one is not.
-            valuesUsable = block.status == BlockStatus::Complete ||
-                           block.status == BlockStatus::ValuesDropped ||
-                           (block.status == BlockStatus::Short && burstValues.count > 0);
+    StepResult step = prepareSession(link);
+    if (!step.failed()) {
+        const std::optional<std::int32_t> requestedBursts =
+            environment.bursts ? environment.bursts : askForBursts(*environment.in, console);
+        if (!requestedBursts) {
+            noteFault(fault, EXIT_NO_BURST_COUNT);
         } else {
-            noteFault(fault, EXIT_NO_REPLY_READY);
-        }
-
-        if (drainErrorQueueShown(link, console, clock).end != DrainEnd::EmptyQueue) {
-            noteFault(fault, EXIT_ERROR_QUEUE_UNREAD);
-        }
-        enableDisplay(link);
-
-        if (valuesUsable) {
-            if (!writeBurstReport(burstValues, environment.reportPath, console)) {
-                noteFault(fault, EXIT_REPORT_NOT_WRITTEN);
+            // The measurement is dated when it starts, its capture a few milliseconds later.
+            const std::optional<std::tm> measuredAt = environment.timeOfDay();
+            step = prepareMeasurement(link, *requestedBursts);
+            if (!step.failed()) {
+                collectAndReport(link, environment, measuredAt, fault);
             }
-            const ResultOutputsWritten outputs = writeResultOutputs(
-                burstValues, environment.resultOutputs,
-                PlotCaption{timeOfDayText(measuredAt), environment.resource}, console);
-            noteOutputFault(fault, outputs.csv, EXIT_CSV_NOT_WRITTEN);
-            noteOutputFault(fault, outputs.plot, EXIT_PLOT_NOT_WRITTEN);
-        } else {
-            console << formattedText(
-                "No burst values were received, so no report was written: an earlier report "
-                "at %s is left as it was.\n\n",
-                environment.reportPath.c_str());
-            showResultOutputsNotWritten(environment.resultOutputs, console);
         }
+    }
+    if (step.failed()) {
+        stopAtFailedStep(link, step, environment);
+        noteFault(fault, EXIT_ANALYZER_STEP_FAILED);
     }
 
     visa.viClose(instrument);

@@ -6,37 +6,51 @@
 #include "app/exit_status.h"
 #include "app/measurement_run.h"
 #include "clock/clock.h"
+#include "instrument_io/visa_trace.h"
 
 namespace tolvane {
 
+ProgramConsole processConsole() {
+    ProgramConsole console;
+    console.in = &std::cin;
+    console.out = &std::cout;
+    console.err = &std::cerr;
+    console.clock = &realClock();
+    return console;
+}
+
 int startProgram(const std::string& programName, int argc, const char* const argv[],
-                 const std::function<ProgramBus()>& bind) {
+                 const std::function<ProgramBus()>& bind, const ProgramConsole& console) {
     const CommandLine line = readCommandLine(argc, argv);
     if (!line.accepted) {
         // On standard error, so that it never mixes with a script's reading of the dialogue.
-        std::cerr << line.problem << '\n';
+        *console.err << line.problem << '\n';
         return EXIT_BAD_COMMAND_LINE;
     }
     if (line.options.helpAsked) {
-        std::cout << helpText(programName);
+        *console.out << helpText(programName);
         return EXIT_MEASURED;
     }
     const ProgramBus bus = bind();
     if (line.options.versionAsked) {
-        std::cout << versionLine(programName) << '\n' << bus.visaLibrary << '\n';
+        *console.out << versionLine(programName) << '\n' << bus.visaLibrary << '\n';
         return EXIT_MEASURED;
     }
 
     RunEnvironment environment;
     environment.visa = bus.visa;
-    environment.clock = &realClock();
-    environment.in = &std::cin;
-    environment.out = &std::cout;
+    environment.clock = console.clock;
+    environment.in = console.in;
+    environment.out = console.out;
     takeRunOptions(line.options, environment);
+    if (line.trace != nullptr) {
+        // Every call of the run passes through the trace on its way to the bound operations.
+        environment.visa = traceVisaOperations(bus.visa, *line.trace, *environment.clock);
+    }
     const int status = runMeasurement(environment);
 
     if (!bus.problem.empty()) {
-        std::cout << bus.problem << '\n';
+        *console.out << bus.problem << '\n';
     }
     return status;
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <string>
 
+#include "clock/clock.h"
 #include "instrument_io/visa_operations.h"
 
 namespace tolvane {
@@ -20,10 +22,23 @@ struct ProgramBus {
     std::string problem;
 };
 
+// Where a program reads and writes: the process's console and the real clock for a program,
+// string streams and a virtual clock for a test.
+struct ProgramConsole {
+    std::istream* in = nullptr;
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;  // the refused command line's one line
+    Clock* clock = nullptr;
+};
+
+// Standard input, output and error, and the real clock.
+ProgramConsole processConsole();
+
 // Reads the command line and acts on it; `bind` is called only when the program goes on to
 // the version or a run, so a refused command line or the help loads and opens nothing.
 // Returns the process's exit status.
 int startProgram(const std::string& programName, int argc, const char* const argv[],
-                 const std::function<ProgramBus()>& bind);
+                 const std::function<ProgramBus()>& bind,
+                 const ProgramConsole& console = processConsole());
 
 }  // namespace tolvane

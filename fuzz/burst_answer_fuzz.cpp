@@ -2,8 +2,9 @@
 //
 // What must hold: it returns once the input is used up; it takes the first line that holds
 // one whole number within signed 32 bits, blanks around it allowed, with exactly the value a
-// reference conversion (strtoll) gives, and no line before it; it prompts once per line read
-// and once more when the input ends; its messages stay short whatever was typed.
+// reference conversion (strtoll) gives, and no line before it, a line longer than the
+// reader's bound never being taken; it prompts once per line read and once more when the
+// input ends; its messages stay short whatever was typed.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -101,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::require(
             (answer.kind == AnswerKind::Number) == answerProblem(answer, lines[i]).empty(),
             "every answer but a number gets a message");
-        if (reference && !expected) {
+        // A line longer than the reader keeps is refused whatever it holds.
+        if (reference && !expected && lines[i].size() <= ANSWER_LINE_BOUND) {
             expected = reference;
             linesRead = i + 1;
         }

@@ -36,6 +36,7 @@ struct Simulation {
     std::unique_ptr<AnalyzerDevice> device;
     std::vector<std::string> received;
     int serialPolls = 0;
+    int instrumentOperations = 0;
 
     explicit Simulation(const SimulatedSetup& simulatedSetup)
         : setup(simulatedSetup), device(std::make_unique<AnalyzerDevice>(simulatedSetup)) {}
@@ -76,6 +77,20 @@ tolvane::Microseconds deadlineAfter(const InstrumentSession& session) {
 ViStatus waitOutTimeout(const InstrumentSession& session) {
     simulation().clock().sleepUntil(deadlineAfter(session));
     return VI_ERROR_TMO;
+}
+
+// Counts one operation on an instrument session; the status it must return instead of
+// reaching the device when it is the set-up's failing one.
+std::optional<ViStatus> injectedFailure(const InstrumentSession& session) {
+    Simulation& b = simulation();
+    ++b.instrumentOperations;
+    if (b.instrumentOperations != b.setup.bus.failingOperation) {
+        return std::nullopt;
+    }
+    if (b.setup.bus.failingStatus == VI_ERROR_TMO) {
+        return waitOutTimeout(session);
+    }
+    return b.setup.bus.failingStatus;
 }
 
 // Sends one program message with END on its last byte.
@@ -142,6 +157,10 @@ int serialPollCount() {
     return simulation().serialPolls;
 }
 
+int instrumentOperationCount() {
+    return simulation().instrumentOperations;
+}
+
 }  // namespace sim
 
 using sim::bus;
@@ -196,6 +215,9 @@ ViStatus TOLVANE_VISA_API simViSetAttribute(ViSession instrument, ViAttr attribu
     if (session == nullptr) {
         return VI_ERROR_INV_SESSION;
     }
+    if (const auto failure = sim::injectedFailure(*session)) {
+        return *failure;
+    }
     if (attribute != VI_ATTR_TMO_VALUE) {
         return VI_ERROR_NSUP_ATTR;
     }
@@ -212,6 +234,9 @@ ViStatus TOLVANE_VISA_API simViClear(ViSession instrument) {
     if (session == nullptr) {
         return VI_ERROR_INV_SESSION;
     }
+    if (const auto failure = sim::injectedFailure(*session)) {
+        return *failure;
+    }
     sim::Simulation& b = simulation();
     if (b.silent()) {
         return sim::waitOutTimeout(*session);
@@ -224,6 +249,9 @@ ViStatus TOLVANE_VISA_VARARGS simViPrintf(ViSession instrument, const char* writ
     const sim::InstrumentSession* session = bus().sessions.instrument(instrument);
     if (session == nullptr) {
         return VI_ERROR_INV_SESSION;
+    }
+    if (const auto failure = sim::injectedFailure(*session)) {
+        return *failure;
     }
     std::va_list arguments;
     va_start(arguments, writeFormat);
@@ -240,6 +268,9 @@ ViStatus TOLVANE_VISA_VARARGS simViQueryf(ViSession instrument, const char* writ
     const sim::InstrumentSession* session = bus().sessions.instrument(instrument);
     if (session == nullptr) {
         return VI_ERROR_INV_SESSION;
+    }
+    if (const auto failure = sim::injectedFailure(*session)) {
+        return *failure;
     }
     const std::optional<std::string> command = sim::literalWriteFormat(writeFormat);
     const std::optional<sim::IntegerReadFormat> readAs = sim::integerReadFormat(readFormat);
@@ -290,6 +321,9 @@ ViStatus TOLVANE_VISA_API simViReadSTB(ViSession instrument, ViUInt16* statusByt
     if (session == nullptr) {
         return VI_ERROR_INV_SESSION;
     }
+    if (const auto failure = sim::injectedFailure(*session)) {
+        return *failure;
+    }
     if (statusByte == nullptr) {
         return VI_ERROR_USER_BUF;
     }
@@ -310,6 +344,9 @@ ViStatus TOLVANE_VISA_API simViRead(ViSession instrument, ViByte* buffer, ViUInt
     const sim::InstrumentSession* session = bus().sessions.instrument(instrument);
     if (session == nullptr) {
         return VI_ERROR_INV_SESSION;
+    }
+    if (const auto failure = sim::injectedFailure(*session)) {
+        return *failure;
     }
     if (returnCount == nullptr || (buffer == nullptr && count != 0)) {
         return VI_ERROR_USER_BUF;

@@ -25,6 +25,10 @@ std::vector<std::string> receivedMessages();
 // The number of serial polls made since resetSimulatedBus.
 int serialPollCount();
 
+// The number of operations made on instrument sessions since resetSimulatedBus, viClose
+// aside: the numbers that BusFaults::failingOperation counts.
+int instrumentOperationCount();
+
 }  // namespace sim
 
 // The operations themselves, with the library's signatures and conventions. The drop-in
@@ -50,6 +54,8 @@ int serialPollCount();
 // - viReadSTB: VI_ERROR_IO when the poll fails; the status byte is then left as it was.
 // - viClose: VI_ERROR_SYSTEM_ERROR when the resource manager's close fails; its sessions are
 //   released all the same.
+// - The set-up's failing operation (BusFaults::failingOperation): its status, sending and
+//   reading nothing.
 // - A device that has stopped answering: every transfer (write, read, query, poll, clear)
 //   waits out the session timeout and returns VI_ERROR_TMO.
 extern "C" {

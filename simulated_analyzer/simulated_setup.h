@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clock/clock.h"
+#include "instrument_io/visa_types.h"
 
 namespace sim {
 
@@ -59,6 +60,11 @@ struct BusFaults {
     // serial poll times out. Zero: it always answers.
     int stopsAnsweringAfterMessages = 0;
     bool closeFails = false;  // viClose of the resource manager returns an error status
+    // The operation on the instrument session with this number (1 for the first after viOpen;
+    // viClose is not counted) returns failingStatus without reaching the device, after
+    // waiting out the session timeout when that status is VI_ERROR_TMO. Zero: none fails.
+    int failingOperation = 0;
+    ViStatus failingStatus = VI_ERROR_TMO;
 };
 
 // How long the analyzer takes over the work that is not the capture itself.

@@ -49,6 +49,7 @@ const std::string NO_SESSION = "Could not open a session to GPIB device at addre
 const std::string NO_REPLY_READY = "The analyzer has no reply ready";
 const std::string THREE_SAVED = "The 3 burst powers were saved to ";
 const std::string NO_REPORT = "No burst values were received, so no report was written";
+const std::string STOPPED = "The measurement stopped there, so no report was written";
 const std::string POWERS_FOLLOW =
     "No report was written; an earlier report there is left as it was. The burst powers "
     "follow.\n\nPower of 3 GSM/EDGE bursts:\n\n";
@@ -188,17 +189,17 @@ const std::vector<Scenario>& scenarios() {
          0,
          false,
          boundOf(1)},
-        // *OPC? times out, then so does the serial-poll wait.
+        // *OPC? times out and the measurement stops there.
         {"capture never ends",
          [](sim::SimulatedSetup& s) { s.device.captureNeverEnds = true; },
          "3\n",
          Location::EarlierReport,
-         tolvane::EXIT_NO_REPLY_READY,
-         {NO_REPLY_READY, NO_REPORT},
+         tolvane::EXIT_ANALYZER_STEP_FAILED,
+         {"Could not wait for the end of the capture: VI_ERROR_TMO (0xBFFF0015).\n", STOPPED},
          ReportState::Kept,
          0,
          false,
-         boundOf(2)},
+         boundOf(1)},
         {"every serial poll fails",
          [](sim::SimulatedSetup& s) { s.bus.serialPollFails = true; },
          "3\n",
@@ -209,19 +210,20 @@ const std::vector<Scenario>& scenarios() {
          0,
          false,
          boundOf(1)},
-        // The setup is taken; each of the nine transfers after it waits out the timeout.
+        // The setup is taken; the sweep time times out and stops the measurement, and the one
+        // attempt to turn the display back on times out too.
         {"the analyzer stops answering after the setup",
          [](sim::SimulatedSetup& s) { s.bus.stopsAnsweringAfterMessages = 1; },
          "3\n",
          Location::EarlierReport,
-         tolvane::EXIT_NO_REPLY_READY,
-         {"The analyzer has no reply ready: the Message Available status bit was not set after 1 "
-          "serial polls",
-          "No reply to SYST:ERR? before the timeout", NO_REPORT},
+         tolvane::EXIT_ANALYZER_STEP_FAILED,
+         {"Could not send the sweep time to the analyzer: VI_ERROR_TMO (0xBFFF0015).\n"
+          "Could not turn the analyzer's display back on: VI_ERROR_TMO (0xBFFF0015).\n" +
+          STOPPED},
          ReportState::Kept,
          0,
          false,
-         boundOf(9)},
+         boundOf(2)},
         // The poll wait, SYST:ERR? sent and read, and DISP:ENAB 1.
         {"analyzer stops answering after the rms request",
          [](sim::SimulatedSetup& s) { s.bus.stopsAnsweringAfterMessages = 6; },

@@ -24,6 +24,7 @@ struct RunOutcome {
     std::optional<std::string> report;  // the report file's bytes, if it is a file
     tolvane::Microseconds elapsed{0};   // virtual time from start to exit
     std::vector<std::string> sent;      // every program message the analyzer received
+    std::string errors;                 // standard error, for a whole program
 };
 
 // Puts a fresh simulated analyzer with `setup` in place and runs the program with `typed` as
@@ -31,6 +32,15 @@ struct RunOutcome {
 RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typed,
                                const std::string& reportPath,
                                const tolvane::ResultOutputsAsked& outputs = {});
+
+// What the simulated program says of its VISA library for --version.
+extern const char* const SIMULATED_LIBRARY;
+
+// Runs the whole program, as tolvane-sim, with `arguments` after its name, against a fresh
+// simulated analyzer with `setup`, in virtual time, with `typed` as its input. The report is
+// looked for at `reportPath`.
+RunOutcome runWholeProgram(sim::SimulatedSetup setup, const std::vector<std::string>& arguments,
+                           const std::string& typed, const std::string& reportPath);
 
 // Whole runs with the report in a fresh folder named after the running test.
 class WholeRun {
