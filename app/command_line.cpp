@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <iostream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "analyzer/io_timeout.h"
@@ -59,6 +60,16 @@ std::optional<std::string> storeText(std::string& field, const char* option, con
     return std::nullopt;
 }
 
+std::optional<std::string> storeOptionalText(std::optional<std::string>& field, const char* option,
+                                             const char* what, const std::string& value) {
+    std::string text;
+    const auto problem = storeText(text, option, what, value);
+    if (!problem) {
+        field = text;
+    }
+    return problem;
+}
+
 // The width of the help's option column, so that each row fits 80 columns.
 constexpr std::size_t HELP_OPTION_COLUMN = 20;
 
@@ -108,6 +119,21 @@ const OptionRow OPTION_TABLE[] = {
          }
          return problem;
      }},
+    {"--summary", nullptr, "show the figures of the bursts after the report", nullptr,
+     [](RunOptions& options, const std::string&) {
+         options.summary = true;
+         return std::optional<std::string>();
+     }},
+    {"--csv", "PATH", "also write the burst values to a CSV file",
+     [](const RunOptions&) { return std::string("none"); },
+     [](RunOptions& options, const std::string& value) {
+         return storeOptionalText(options.csvPath, "--csv", "a file path", value);
+     }},
+    {"--plot", "PATH", "also draw the burst powers in an SVG file",
+     [](const RunOptions&) { return std::string("none"); },
+     [](RunOptions& options, const std::string& value) {
+         return storeOptionalText(options.plotPath, "--plot", "a file path", value);
+     }},
     {"--version", nullptr, "show the version and the VISA library in use", nullptr,
      [](RunOptions& options, const std::string&) {
          options.versionAsked = true;
@@ -141,8 +167,10 @@ void addOptions(Parser& parser, RunOptions& options, std::string& problem) {
     for (const OptionRow& row : OPTION_TABLE) {
         const std::string description = describedWithDefault(row, defaults);
         if (row.valueName == nullptr) {
-            parser.app.add_flag_callback(
-                row.names, [&options, &row] { row.store(options, std::string()); }, description);
+            parser.app
+                .add_flag_callback(
+                    row.names, [&options, &row] { row.store(options, std::string()); }, description)
+                ->disable_flag_override();
             continue;
         }
         CLI::Option* option = parser.app.add_option_function<std::string>(
@@ -160,12 +188,19 @@ void addOptions(Parser& parser, RunOptions& options, std::string& problem) {
     parser.app.allow_extras();
 }
 
-// Says what CLI11 refused: a value option given without its value.
+// Says what CLI11 refused: a value option given without its value, or a flag given one
+// ("--summary=yes"), which CLI11 names without its dashes.
 std::string parserProblem(const CLI::ParseError& error) {
     const std::string what = error.what();
     for (const OptionRow& row : OPTION_TABLE) {
-        if (row.valueName != nullptr && what.rfind(std::string(row.names) + ":", 0) == 0) {
-            return std::string(row.names) + " needs a value, " + row.valueName;
+        const std::string names = row.names;
+        if (row.valueName != nullptr && what.rfind(names + ":", 0) == 0) {
+            return names + " needs a value, " + row.valueName;
+        }
+        const std::string longName = names.substr(names.rfind("--"));
+        if (row.valueName == nullptr &&
+            what.rfind(longName.substr(2) + " was given a disallowed flag override", 0) == 0) {
+            return longName + " takes no value";
         }
     }
     return what;
@@ -177,6 +212,37 @@ std::string extraProblem(const std::string& extra) {
         return "unknown option " + quotedValue(extra);
     }
     return "unexpected argument " + quotedValue(extra) + "; every value follows its option";
+}
+
+// The files a run writes, each with the option that names it; the trace only when it is a
+// file.
+std::vector<std::pair<const char*, std::string>> filesWritten(const RunOptions& options) {
+    std::vector<std::pair<const char*, std::string>> files = {{"--report", options.reportPath}};
+    if (options.traceFile && *options.traceFile != TRACE_TO_STANDARD_ERROR) {
+        files.emplace_back("--trace", *options.traceFile);
+    }
+    if (options.csvPath) {
+        files.emplace_back("--csv", *options.csvPath);
+    }
+    if (options.plotPath) {
+        files.emplace_back("--plot", *options.plotPath);
+    }
+    return files;
+}
+
+// Two outputs given the same path would overwrite each other: the later one would leave no
+// trace of the earlier. Paths are compared as they are written.
+std::string sharedFileProblem(const RunOptions& options) {
+    const auto files = filesWritten(options);
+    for (std::size_t later = 1; later < files.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (files[earlier].second == files[later].second) {
+                return std::string(files[later].first) + " and " + files[earlier].first +
+                       " name the same file, " + quotedValue(files[later].second);
+            }
+        }
+    }
+    return std::string();
 }
 
 std::string commandLineProblem(const std::string& what) {
@@ -251,6 +317,9 @@ CommandLine readCommandLine(int argc, const char* const argv[]) {
         if (problem.empty() && option->count() > 1) {
             problem = option->get_name() + " is given more than once";
         }
+    }
+    if (problem.empty()) {
+        problem = sharedFileProblem(options);
     }
     if (problem.empty() && options.traceFile && !options.helpAsked && !options.versionAsked) {
         line.options = options;

@@ -25,6 +25,11 @@ struct RunOptions {
     std::string reportPath;
     std::uint32_t timeoutMs = 0;
     std::optional<std::string> traceFile;  // none: no trace; "-": standard error
+    // The results to look at besides the report: the summary on the console after the
+    // confirmation line, the CSV file and the plot. None of them is made unless asked for.
+    bool summary = false;
+    std::optional<std::string> csvPath;
+    std::optional<std::string> plotPath;
     bool helpAsked = false;
     bool versionAsked = false;
 };
@@ -46,7 +51,9 @@ struct CommandLine {
 
 // Reads the arguments after the program's name (argv[1] to argv[argc - 1]) and, when they
 // are good and a trace is asked for, creates the trace file. A trace file that cannot be
-// created makes the command line not accepted. On Windows "/?" asks for help too.
+// created makes the command line not accepted, and so do two options that name the same
+// file to write (the report, the CSV file, the plot, the trace), which would overwrite one
+// output with another. On Windows "/?" asks for help too.
 CommandLine readCommandLine(int argc, const char* const argv[]);
 
 // The program's name and version, "tolvane 0.1.0".

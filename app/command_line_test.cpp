@@ -34,6 +34,9 @@ void expectSameOptions(const RunOptions& got, const RunOptions& expected) {
     EXPECT_EQ(got.traceFile, expected.traceFile);
     EXPECT_EQ(got.helpAsked, expected.helpAsked);
     EXPECT_EQ(got.versionAsked, expected.versionAsked);
+    EXPECT_EQ(got.summary, expected.summary);
+    EXPECT_EQ(got.csvPath, expected.csvPath);
+    EXPECT_EQ(got.plotPath, expected.plotPath);
 }
 
 struct AcceptedCase {
@@ -58,6 +61,17 @@ TEST(CommandLineTest, EachOptionInBothSpellingsGivesItsValue) {
         {{"--timeout", "600000"}, [](RunOptions& o) { o.timeoutMs = 600000; }},
         {{"--trace", "-"}, [](RunOptions& o) { o.traceFile = "-"; }},
         {{"--trace=-"}, [](RunOptions& o) { o.traceFile = "-"; }},
+        {{"--summary"}, [](RunOptions& o) { o.summary = true; }},
+        {{"--csv", "bench 3/bursts.csv"}, [](RunOptions& o) { o.csvPath = "bench 3/bursts.csv"; }},
+        {{"--csv=b.csv"}, [](RunOptions& o) { o.csvPath = "b.csv"; }},
+        {{"--plot", "bursts.svg"}, [](RunOptions& o) { o.plotPath = "bursts.svg"; }},
+        {{"--plot=p.svg"}, [](RunOptions& o) { o.plotPath = "p.svg"; }},
+        {{"--summary", "--csv", "b.csv", "--plot", "p.svg"},
+         [](RunOptions& o) {
+             o.summary = true;
+             o.csvPath = "b.csv";
+             o.plotPath = "p.svg";
+         }},
         {{"--version"}, [](RunOptions& o) { o.versionAsked = true; }},
         {{"-h"}, [](RunOptions& o) { o.helpAsked = true; }},
         {{"--help"}, [](RunOptions& o) { o.helpAsked = true; }},
@@ -90,11 +104,14 @@ TEST(CommandLineTest, WithoutOptionsTheRunIsTheBuiltInOne) {
     EXPECT_EQ(defaults.reportPath, REPORT_PATH);
     EXPECT_EQ(defaults.timeoutMs, 10000U);
     EXPECT_EQ(defaults.traceFile, std::nullopt);
+    EXPECT_FALSE(defaults.summary);
+    EXPECT_EQ(defaults.csvPath, std::nullopt);
+    EXPECT_EQ(defaults.plotPath, std::nullopt);
 }
 
 struct RefusedCase {
     std::vector<std::string> arguments;
-    const char* problem;
+    std::string problem;
 };
 
 TEST(CommandLineTest, ABadCommandLineGetsOneLineNamingWhatIsWrong) {
@@ -133,6 +150,18 @@ TEST(CommandLineTest, ABadCommandLineGetsOneLineNamingWhatIsWrong) {
         {{"/?"}, "unexpected argument \"/?\"; every value follows its option"},
 #endif
         {{"--bursts", "3", "--bursts", "4"}, "--bursts is given more than once"},
+        {{"--csv", ""}, "--csv takes a file path, not an empty text"},
+        {{"--plot"}, "--plot needs a value, PATH"},
+        {{"--plot", "a.svg", "--plot=b.svg"}, "--plot is given more than once"},
+        {{"--summary=yes"}, "--summary takes no value"},
+        {{"--help=no"}, "--help takes no value"},
+        // One output written over another would be lost.
+        {{"--csv", REPORT_PATH},
+         std::string("--csv and --report name the same file, \"") + REPORT_PATH + "\""},
+        {{"--report", "r.txt", "--plot", "r.txt"},
+         "--plot and --report name the same file, \"r.txt\""},
+        {{"--csv", "out", "--plot", "out"}, "--plot and --csv name the same file, \"out\""},
+        {{"--trace", "t.txt", "--csv", "t.txt"}, "--csv and --trace name the same file, \"t.txt\""},
     };
     for (const RefusedCase& c : cases) {
         const CommandLine line = read(c.arguments);
@@ -197,7 +226,9 @@ TEST(CommandLineTest, TheHelpListsEveryOptionWithItsDefault) {
         "--report PATH",   std::string("(default: ") + REPORT_PATH + ")",
         "--timeout MS",    "(default: 10000)",
         "--trace FILE",    "(default: none)",
-        "--version",       "-h,--help",
+        "--summary",       "--csv PATH",
+        "--plot PATH",     "--version",
+        "-h,--help",
     };
     for (const std::string& row : expectedRows) {
         EXPECT_NE(help.find(row), std::string::npos) << row << " in\n" << help;

@@ -19,12 +19,17 @@ constexpr int EXIT_REPORT_NOT_WRITTEN = 10;    // the report file could not be w
 // Closing the resource manager failed with a status whose low eight bits are zero, which
 // would read as success where exit statuses are eight bits wide.
 constexpr int EXIT_CLOSE_FAILED = 11;
-// The command line was refused: an unknown option, a missing or malformed value, or a trace
-// file that cannot be created. Nothing was opened or sent.
+// The command line was refused: an unknown option, a missing or malformed value, a trace file
+// that cannot be created, or two options naming the same file to write. Nothing was opened or
+// sent.
 constexpr int EXIT_BAD_COMMAND_LINE = 12;
 // An operation on the analyzer's session failed with an error status: the measurement stopped
 // at that step and no report was written, unless only the display could not be turned back
 // on after the values were in.
 constexpr int EXIT_ANALYZER_STEP_FAILED = 13;
+// A result asked for besides the report could not be written; each has its own status, and
+// neither stops the other from being written.
+constexpr int EXIT_CSV_NOT_WRITTEN = 14;   // the CSV file (--csv)
+constexpr int EXIT_PLOT_NOT_WRITTEN = 15;  // the plot (--plot)
 
 }  // namespace tolvane

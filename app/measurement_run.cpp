@@ -1,5 +1,6 @@
 #include "app/measurement_run.h"
 
+#include <ctime>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,8 +12,10 @@
 #include "analyzer/message_available.h"
 #include "app/burst_answer.h"
 #include "app/exit_status.h"
+#include "app/result_outputs.h"
 #include "app/shown_steps.h"
 #include "app/step_failure.h"
+#include "clock/time_of_day.h"
 #include "report/burst_report.h"
 #include "text/formatted_text.h"
 
@@ -62,9 +65,18 @@ void noteFault(int& fault, int status) {
     }
 }
 
+// Keeps the status of an output file that was asked for and not written, unless an earlier
+// fault is kept.
+void noteOutputFault(int& fault, const std::optional<FileWriteOutcome>& outcome, int status) {
+    if (outcome && !outcome->written) {
+        noteFault(fault, status);
+    }
+}
+
 // The reply's wait and read, the error queue, the display and the report, once every step
 // before them succeeded.
-void collectAndReport(const InstrumentLink& link, const RunEnvironment& environment, int& fault) {
+void collectAndReport(const InstrumentLink& link, const RunEnvironment& environment,
+                      const std::optional<std::tm>& measuredAt, int& fault) {
     std::ostream& console = *environment.out;
     Clock& clock = *environment.clock;
     const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
@@ -97,11 +109,17 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
         if (!writeBurstReport(burstValues, environment.reportPath, console)) {
             noteFault(fault, EXIT_REPORT_NOT_WRITTEN);
         }
+        const ResultOutputsWritten outputs = writeResultOutputs(
+            burstValues, environment.resultOutputs,
+            PlotCaption{timeOfDayText(measuredAt), environment.resource}, console);
+        noteOutputFault(fault, outputs.csv, EXIT_CSV_NOT_WRITTEN);
+        noteOutputFault(fault, outputs.plot, EXIT_PLOT_NOT_WRITTEN);
     } else {
         console << formattedText(
             "No burst values were received, so no report was written: an earlier report "
             "at %s is left as it was.\n\n",
             environment.reportPath.c_str());
+        showResultOutputsNotWritten(environment.resultOutputs, console);
     }
 }
 
@@ -119,6 +137,7 @@ void stopAtFailedStep(const InstrumentLink& link, const StepResult& failed,
         "The measurement stopped there, so no report was written: an earlier report at %s is "
         "left as it was.\n\n",
         environment.reportPath.c_str());
+    showResultOutputsNotWritten(environment.resultOutputs, console);
 }
 
 }  // namespace
@@ -153,9 +172,11 @@ int runMeasurement(const RunEnvironment& environment) {
         if (!requestedBursts) {
             noteFault(fault, EXIT_NO_BURST_COUNT);
         } else {
+            // The measurement is dated when it starts, its capture a few milliseconds later.
+            const std::optional<std::tm> measuredAt = environment.timeOfDay();
             step = prepareMeasurement(link, *requestedBursts);
             if (!step.failed()) {
-                collectAndReport(link, environment, fault);
+                collectAndReport(link, environment, measuredAt, fault);
             }
         }
     }

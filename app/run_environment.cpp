@@ -9,6 +9,7 @@ void takeRunOptions(const RunOptions& options, RunEnvironment& environment) {
     environment.bursts = options.bursts;
     environment.reportPath = options.reportPath;
     environment.timeout = std::chrono::milliseconds(options.timeoutMs);
+    environment.resultOutputs = {options.summary, options.csvPath, options.plotPath};
 }
 
 }  // namespace tolvane

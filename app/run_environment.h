@@ -13,7 +13,9 @@
 #include <string>
 
 #include "analyzer/io_timeout.h"
+#include "app/result_outputs.h"
 #include "clock/clock.h"
+#include "clock/time_of_day.h"
 #include "instrument_io/visa_operations.h"
 
 namespace tolvane {
@@ -32,6 +34,10 @@ struct RunEnvironment {
     std::string resource = INSTRUMENT_RESOURCE;         // passed to viOpen as given
     std::optional<std::int32_t> bursts;                 // none: the operator is asked
     std::chrono::milliseconds timeout = IO_TIMEOUT_MS;  // the session's I/O timeout
+    ResultOutputsAsked resultOutputs;                   // besides the report: none
+    // The date and time that label the measurement in its plot: the local time on a bench,
+    // a fixed moment in tests.
+    TimeOfDaySource timeOfDay = localTimeOfDay;
 };
 
 // Takes what the command line asked of the run into `environment`: the one place where an

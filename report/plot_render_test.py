@@ -3,12 +3,10 @@ and plain SVG with nothing that reaches outside the file. The PNG images stay in
 folders to be looked at."""
 
 import os
-import re
-import shutil
-import subprocess
 import sys
 
-from burst_outputs_support import simulated_train, write_outputs
+from burst_outputs_support import missing_tool_packages, plot_failures, simulated_train, \
+    write_outputs
 
 NAN, INF = float("nan"), float("inf")
 
@@ -23,35 +21,10 @@ CASES = {
     "no bursts": [],
 }
 
-# What plain SVG 1.1 that opens anywhere must not hold: scripts, style sheets, references to
-# other files, a document type that would be fetched.
-FORBIDDEN = ["<script", "href", "<style", "@import", "url(", "<!DOCTYPE", "<foreignObject",
-             "<image"]
-EVENT_ATTRIBUTE = re.compile(r"\son[a-z]+\s*=")
-
-TOOLS = {"xmllint": "libxml2-utils", "rsvg-convert": "librsvg2-bin"}
-
 
 def check(name, folder):
-    failures = []
-    svg = os.path.join(folder, "bursts.svg")
-    png = os.path.join(folder, "bursts.png")
-    with open(svg, encoding="utf-8") as f:
-        text = f.read()
-    for word in FORBIDDEN:
-        if word in text:
-            failures.append("the SVG holds %r" % word)
-    if EVENT_ATTRIBUTE.search(text):
-        failures.append("the SVG holds an event attribute")
-    for command in (["xmllint", "--noout", svg], ["rsvg-convert", "-o", png, svg]):
-        run = subprocess.run(command, capture_output=True, text=True, timeout=60)
-        if run.returncode != 0 or run.stderr:
-            failures.append("%s rejects it (status %d): %s"
-                            % (command[0], run.returncode, run.stderr.strip()))
-    if not failures:
-        with open(png, "rb") as f:
-            if f.read(8) != b"\x89PNG\r\n\x1a\n":
-                failures.append("rsvg-convert wrote no PNG image")
+    failures = plot_failures(os.path.join(folder, "bursts.svg"),
+                             os.path.join(folder, "bursts.png"))
     for failure in failures:
         print("%s: %s" % (name, failure))
     return not failures
@@ -59,7 +32,7 @@ def check(name, folder):
 
 def main():
     program, work = sys.argv[1], sys.argv[2]
-    missing = [package for tool, package in TOOLS.items() if shutil.which(tool) is None]
+    missing = missing_tool_packages()
     if missing:
         print("missing Debian packages %s (bash scripts/install-deps.sh installs them)"
               % ", ".join(missing))

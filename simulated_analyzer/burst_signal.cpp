@@ -1,6 +1,8 @@
 #include "simulated_analyzer/burst_signal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "power/power_dbm.h"
 
@@ -66,6 +68,10 @@ std::int64_t toSamples(double seconds) {
 }  // namespace
 
 double nominalBurstPowerDbm(const SignalSettings& signal, int index) {
+    if (std::find(signal.silentBursts.begin(), signal.silentBursts.end(), index) !=
+        signal.silentBursts.end()) {
+        return -std::numeric_limits<double>::infinity();
+    }
     // Whole hundredths of a dB within +-spread of the nominal level, drawn from the seed and
     // the burst's index, so that a report with two decimals shows the power exactly.
     const double low =

@@ -58,6 +58,20 @@ TEST(CompressBlock, OneValuePerBurstAtTheBurstsPowerInEitherByteOrder) {
     }
 }
 
+TEST(CompressBlock, ASilentBurstHasAnRmsValueOfExactlyZero) {
+    SimulatedSetup setup;
+    setup.signal.silentBursts = {0, 2};
+    AnalyzerFixture analyzer(setup);
+    const DecodedBlock block = decodeBlock(measure(analyzer, 4), true);
+    ASSERT_TRUE(block.wellFormed);
+    ASSERT_EQ(block.values.size(), 4U);
+    EXPECT_EQ(block.values[0], 0.0);
+    EXPECT_GT(block.values[1], 0.0);
+    EXPECT_EQ(block.values[2], 0.0);
+    EXPECT_EQ(twoDecimals(tolvane::burstPowerDbm(block.values[3])),
+              twoDecimals(nominalBurstPowerDbm(setup.signal, 3)));
+}
+
 TEST(CompressBlock, ZeroSweepGivesAnEmptyBlock) {
     AnalyzerFixture analyzer;
     EXPECT_EQ(measure(analyzer, 0), "#10\n");

@@ -21,9 +21,13 @@ struct SignalSettings {
     double powerSpreadDb = 0.5;  // each burst lies within +-spread of the nominal level
     std::uint32_t seed = 1;
     double noiseFloorDbm = -80.0;
+    // Bursts (by index, 0 for the first after the trigger) whose carrier stays off over the
+    // whole useful part: the rms value of their window is exactly 0, a power of -inf dBm.
+    std::vector<int> silentBursts;
 };
 
-// The power in dBm of burst `index` (0 for the first after the trigger) of the signal.
+// The power in dBm of burst `index` (0 for the first after the trigger) of the signal; -inf
+// for a silent burst.
 double nominalBurstPowerDbm(const SignalSettings& signal, int index);
 
 // One entry of the analyzer's error queue, as SYST:ERR? reports it.

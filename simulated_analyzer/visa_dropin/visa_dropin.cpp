@@ -2,24 +2,57 @@
 // own names and conventions, each forwarding to the simulated bus. A program bound at run
 // time to the platform's VISA library runs against it exactly as against a real one.
 //
-// The set-up is the default one: the healthy analyzer at GPIB0::18, on the real clock. Opening
-// a resource manager writes one line on standard error saying that the analyzer is
-// simulated, so that it can never pass for a bench unnoticed.
+// The set-up is the default one: the healthy analyzer at GPIB0::18, on the real clock, with
+// one thing a bench set-up may change: TOLVANE_SIM_SILENT_BURSTS names bursts, by number from
+// 1 and separated by commas ("2" or "2,7"), whose carrier stays off, so that their power is
+// -inf dBm. Opening a resource manager writes one line on standard error saying that the
+// analyzer is simulated, so that it can never pass for a bench unnoticed.
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "instrument_io/formatted_message.h"
+#include "simulated_analyzer/burst_signal.h"
 #include "simulated_analyzer/formatted_io.h"
 #include "simulated_analyzer/simulated_bus.h"
 
 namespace {
+
+constexpr const char* SILENT_BURSTS_VARIABLE = "TOLVANE_SIM_SILENT_BURSTS";
+
+// The bursts TOLVANE_SIM_SILENT_BURSTS names, as indices from 0. An entry that is no burst
+// number is said on standard error and left out.
+std::vector<int> silentBursts() {
+    std::vector<int> indices;
+    const char* list = std::getenv(SILENT_BURSTS_VARIABLE);
+    if (list == nullptr) {
+        return indices;
+    }
+    std::istringstream entries(list);
+    std::string entry;
+    while (std::getline(entries, entry, ',')) {
+        char* end = nullptr;
+        const long number = std::strtol(entry.c_str(), &end, 10);
+        if (entry.empty() || *end != '\0' || number < 1 || number > sim::MAX_COMPRESS_WINDOWS) {
+            std::fprintf(stderr, "%s: \"%s\" is no burst number from 1; left out.\n",
+                         SILENT_BURSTS_VARIABLE, entry.c_str());
+            continue;
+        }
+        indices.push_back(static_cast<int>(number - 1));
+    }
+    return indices;
+}
 
 // Puts the simulated analyzer on the bus once, before the first operation reaches it.
 void ensureSimulatedBus() {
     static const bool ready = [] {
         sim::SimulatedSetup setup;
         setup.announceSimulatedOnOpen = true;
+        setup.signal.silentBursts = silentBursts();
         sim::resetSimulatedBus(setup);
         return true;
     }();

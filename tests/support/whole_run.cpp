@@ -1,5 +1,6 @@
 #include "tests/support/whole_run.h"
 
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -10,8 +11,24 @@
 
 namespace whole_run {
 
+namespace {
+
+std::optional<std::tm> measuredAt() {
+    std::tm when{};
+    when.tm_year = 2024 - 1900;
+    when.tm_mon = 5 - 1;
+    when.tm_mday = 17;
+    when.tm_hour = 14;
+    when.tm_min = 3;
+    when.tm_sec = 21;
+    return when;
+}
+
+}  // namespace
+
 RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typed,
-                               const std::string& reportPath) {
+                               const std::string& reportPath,
+                               const tolvane::ResultOutputsAsked& outputs) {
     const auto clock = std::make_shared<tolvane::VirtualClock>();
     setup.clock = clock;
     sim::resetSimulatedBus(setup);
@@ -23,6 +40,8 @@ RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typ
     environment.in = &in;
     environment.out = &out;
     environment.reportPath = reportPath;
+    environment.resultOutputs = outputs;
+    environment.timeOfDay = measuredAt;
 
     RunOutcome outcome;
     outcome.exitStatus = tolvane::runMeasurement(environment);
@@ -71,8 +90,9 @@ RunOutcome runWholeProgram(sim::SimulatedSetup setup, const std::vector<std::str
     return outcome;
 }
 
-RunOutcome WholeRun::run(sim::SimulatedSetup setup, const std::string& typed) const {
-    return runWholeMeasurement(std::move(setup), typed, reportPath());
+RunOutcome WholeRun::run(sim::SimulatedSetup setup, const std::string& typed,
+                         const tolvane::ResultOutputsAsked& outputs) const {
+    return runWholeMeasurement(std::move(setup), typed, reportPath(), outputs);
 }
 
 void WholeRun::placeReport(const std::string& bytes) const {

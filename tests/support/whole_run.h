@@ -1,17 +1,22 @@
 // One whole measurement run in-process against the simulated analyzer, in virtual time: the
 // simulated analyzer and the program share one virtual clock, the console is a pair of
-// string streams and the report goes where the test says.
+// string streams, the report and any other output asked for go where the test says, and the
+// measurement is always dated at one fixed moment.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/result_outputs.h"
 #include "clock/clock.h"
 #include "simulated_analyzer/simulated_setup.h"
 #include "tests/support/report_folder.h"
 
 namespace whole_run {
+
+// The date and time of every whole run's measurement, as its plot shows it.
+constexpr const char* MEASURED_AT = "2024-05-17 14:03:21";
 
 struct RunOutcome {
     int exitStatus = 0;
@@ -23,9 +28,10 @@ struct RunOutcome {
 };
 
 // Puts a fresh simulated analyzer with `setup` in place and runs the program with `typed` as
-// its input and its report at `reportPath`.
+// its input, its report at `reportPath` and the outputs besides the report that are asked for.
 RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typed,
-                               const std::string& reportPath);
+                               const std::string& reportPath,
+                               const tolvane::ResultOutputsAsked& outputs = {});
 
 // What the simulated program says of its VISA library for --version.
 extern const char* const SIMULATED_LIBRARY;
@@ -39,12 +45,15 @@ RunOutcome runWholeProgram(sim::SimulatedSetup setup, const std::vector<std::str
 // Whole runs with the report in a fresh folder named after the running test.
 class WholeRun {
   public:
-    RunOutcome run(sim::SimulatedSetup setup, const std::string& typed) const;
+    RunOutcome run(sim::SimulatedSetup setup, const std::string& typed,
+                   const tolvane::ResultOutputsAsked& outputs = {}) const;
 
     // A report left by an earlier run.
     void placeReport(const std::string& bytes) const;
 
     std::string reportPath() const { return folder_.reportPath(); }
+    // A file of that name in the report's folder.
+    std::string pathInFolder(const std::string& name) const { return folder_.path() + "/" + name; }
 
   private:
     ReportFolder folder_;
