@@ -41,6 +41,11 @@ constexpr ViStatus VI_SUCCESS = 0;
 constexpr ViStatus VI_SUCCESS_TERM_CHAR = visaStatus(0x3FFF0005U);
 constexpr ViStatus VI_SUCCESS_MAX_CNT = visaStatus(0x3FFF0006U);
 constexpr ViStatus VI_SUCCESS_DEV_NPRESENT = visaStatus(0x3FFF007DU);
+// The further codes of the drop-in library's operations beyond the nine.
+constexpr ViStatus VI_SUCCESS_EVENT_EN = visaStatus(0x3FFF0002U);
+constexpr ViStatus VI_SUCCESS_EVENT_DIS = visaStatus(0x3FFF0003U);
+constexpr ViStatus VI_SUCCESS_QUEUE_EMPTY = visaStatus(0x3FFF0004U);
+constexpr ViStatus VI_WARN_UNKNOWN_STATUS = visaStatus(0x3FFF0085U);
 
 constexpr ViStatus VI_ERROR_SYSTEM_ERROR = visaStatus(0xBFFF0000U);
 constexpr ViStatus VI_ERROR_INV_OBJECT = visaStatus(0xBFFF000EU);
@@ -56,3 +61,16 @@ constexpr ViStatus VI_ERROR_NLISTENERS = visaStatus(0xBFFF005FU);
 constexpr ViStatus VI_ERROR_USER_BUF = visaStatus(0xBFFF0072U);
 constexpr ViStatus VI_ERROR_INV_PARAMETER = visaStatus(0xBFFF0078U);
 constexpr ViStatus VI_ERROR_LIBRARY_NFOUND = visaStatus(0xBFFF009EU);
+// The further codes of the drop-in library's operations beyond the nine.
+constexpr ViStatus VI_ERROR_INV_EXPR = visaStatus(0xBFFF0010U);
+constexpr ViStatus VI_ERROR_NSUP_ATTR_STATE = visaStatus(0xBFFF001EU);
+constexpr ViStatus VI_ERROR_ATTR_READONLY = visaStatus(0xBFFF001FU);
+constexpr ViStatus VI_ERROR_INV_EVENT = visaStatus(0xBFFF0026U);
+constexpr ViStatus VI_ERROR_INV_MECH = visaStatus(0xBFFF0027U);
+constexpr ViStatus VI_ERROR_NENABLED = visaStatus(0xBFFF002FU);
+constexpr ViStatus VI_ERROR_INV_SETUP = visaStatus(0xBFFF003AU);
+constexpr ViStatus VI_ERROR_INV_MASK = visaStatus(0xBFFF003DU);
+constexpr ViStatus VI_ERROR_NSUP_FMT = visaStatus(0xBFFF0041U);
+constexpr ViStatus VI_ERROR_NSUP_OPER = visaStatus(0xBFFF0067U);
+constexpr ViStatus VI_ERROR_INV_MODE = visaStatus(0xBFFF0091U);
+constexpr ViStatus VI_ERROR_NSUP_MECH = visaStatus(0xBFFF00A4U);

@@ -1,10 +1,10 @@
 #include "simulated_analyzer/formatted_io.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
-#include <vector>
+
+#include "simulated_analyzer/printf_format.h"
 
 namespace sim {
 
@@ -17,26 +17,11 @@ bool isWhiteSpace(char c) {
 }  // namespace
 
 std::optional<std::string> formatMessage(const char* format, std::va_list arguments) {
-    if (format == nullptr) {
-        return std::nullopt;
-    }
-    // A first pass measures the message, the second writes it into storage of that size.
-    std::va_list measuring;
-    va_copy(measuring, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, measuring);
-    va_end(measuring);
-    if (length < 0) {
-        return std::nullopt;
-    }
-    std::vector<char> text(static_cast<std::size_t>(length) + 1U);
-    std::va_list writing;
-    va_copy(writing, arguments);
-    const int written = std::vsnprintf(text.data(), text.size(), format, writing);
-    va_end(writing);
-    if (written != length) {
-        return std::nullopt;
-    }
-    return std::string(text.data(), static_cast<std::size_t>(length));
+    std::va_list taking;
+    va_copy(taking, arguments);
+    std::optional<std::string> message = formatTakingArguments(format, &taking);
+    va_end(taking);
+    return message;
 }
 
 std::optional<std::string> literalWriteFormat(const char* format) {
