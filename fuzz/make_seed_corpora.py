@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the block reader and error reply harnesses, whose inputs are
 scripts of reply pieces (scripted_replies.h) and so not easily typed by hand. Run it from any
-directory; it rewrites fuzz/corpus/block_reader and fuzz/corpus/error_reply."""
+directory; it writes its own seeds into fuzz/corpus/block_reader and fuzz/corpus/error_reply,
+overwriting them, and leaves every other input there alone: those are inputs the fuzzers
+found and that were kept."""
 
 import pathlib
 import struct
@@ -31,8 +33,6 @@ def burst_rms(n):
 def write(folder, seeds):
     target = HERE / "corpus" / folder
     target.mkdir(parents=True, exist_ok=True)
-    for old in target.iterdir():
-        old.unlink()
     for name, content in seeds.items():
         (target / name).write_bytes(content)
 

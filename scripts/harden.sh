@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The hardening checks, one after another: the whole test suite under ASan and UBSan
-# (sanitize.sh, which holds the whole-run fault tables), every fuzz harness for a bounded time
+# (sanitize.sh, which holds the whole-run fault table), every fuzz harness for a bounded time
 # (fuzz.sh, FUZZ_SECONDS each, 60 by default), and valgrind's memcheck of whole tolvane-sim
 # runs (valgrind.sh). Ends with one figure line, and fails if any part failed.
 set -uo pipefail
@@ -11,24 +11,37 @@ failed=0
 
 bash scripts/sanitize.sh && sanitizer="passed" || { sanitizer="FAILED"; failed=1; }
 
-# The whole-run fault tables, counted from the sanitizer build.
+# The whole-run fault table, counted from the sanitizer build's GoogleTest JSON report:
+# every case that ran, those that passed and those skipped (a full disk needs /dev/full).
+fault_table=build-asan/tests/fault_scenarios_test
+fault_report=build-asan/fault_scenarios.json
 scenarios_passed=0
 scenarios_skipped=0
 scenarios_total=0
-for table in build-asan/tests/fault_scenarios_test build-asan/tests/fault_matrix/fault_matrix_test; do
-  if [ ! -x "$table" ]; then
-    echo "hardening: $table was not built" >&2
+if [ -x "$fault_table" ]; then
+  rm -f "$fault_report"
+  "$fault_table" --gtest_output="json:$fault_report" >/dev/null 2>&1 || failed=1
+  if counts="$(python3 - "$fault_report" <<'PY'
+import json
+import sys
+
+with open(sys.argv[1]) as report:
+    cases = [case for suite in json.load(report)["testsuites"] for case in suite["testsuite"]]
+ran = [case for case in cases if case["status"] == "RUN"]
+skipped = [case for case in ran if case.get("result") == "SKIPPED"]
+passed = [case for case in ran if case.get("result") != "SKIPPED" and not case.get("failures")]
+print(len(ran), len(passed), len(skipped))
+PY
+  )"; then
+    read -r scenarios_total scenarios_passed scenarios_skipped <<<"$counts"
+  else
+    echo "hardening: no readable test report from $fault_table" >&2
     failed=1
-    continue
   fi
-  output="$("$table" --gtest_brief=0 2>&1)" || failed=1
-  ran="$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' <<<"$output")"
-  passed="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' <<<"$output")"
-  skipped="$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, listed below.*/\1/p' <<<"$output")"
-  scenarios_total=$((scenarios_total + ${ran:-0}))
-  scenarios_passed=$((scenarios_passed + ${passed:-0}))
-  scenarios_skipped=$((scenarios_skipped + ${skipped:-0}))
-done
+else
+  echo "hardening: $fault_table was not built" >&2
+  failed=1
+fi
 [ "$scenarios_total" -gt 0 ] &&
   [ $((scenarios_passed + scenarios_skipped)) -eq "$scenarios_total" ] || failed=1
 skipped_note=""

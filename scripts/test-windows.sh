@@ -54,7 +54,7 @@ cmake -DOBJDUMP=i686-w64-mingw32-objdump -DMACHINE=pei-i386 \
   -DEXECUTABLES="$staging/tolvane.exe,$staging/tolvane-sim.exe" \
   -DDROPIN="$staging/simulated-analyzer/visa32.dll" \
   -DLIBRARY_NAMES=visa32.dll -DABSENT_NAMES=visa64.dll \
-  -P tests/bench/check_windows_binaries.cmake
+  -P tests/program_runs/check_windows_binaries.cmake
 (cd build-win32 && cpack)
 
 echo "== 64-bit Windows: build, every test under Wine, package"

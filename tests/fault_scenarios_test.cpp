@@ -1,206 +1,552 @@
-// Whole runs against a simulated analyzer or bus with one fault each: what the operator is
-// told, the exit status, and whether the report was written, kept as it was, or never made.
+// The whole-run fault table: one measurement run per fault of the typed answer, the analyzer,
+// the bus or the report's place, against the simulated analyzer in virtual time. Each row
+// states the console lines, the exit status and the report state expected, and how long the
+// run may take on the virtual clock: one session timeout for each transfer the fault leaves
+// waiting, on top of a healthy run.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/exit_status.h"
-#include "simulated_analyzer/simulated_bus.h"
-#include "tests/support/bench_run.h"
+#include "simulated_analyzer/bench_setup.h"
+#include "tests/support/expected_output.h"
+#include "tests/support/report_folder.h"
+#include "tests/support/whole_run.h"
 
 namespace {
 
-using whole_run::BenchRun;
+namespace fs = std::filesystem;
+using tolvane::Microseconds;
 using whole_run::expectedBurstLine;
+using whole_run::expectedReport;
+using whole_run::PROMPT;
+using whole_run::ReportFolder;
 using whole_run::RunOutcome;
+using whole_run::runWholeMeasurement;
 
-enum class ReportState {
-    Written,  // the report of this run replaced the earlier one
-    Kept,     // the earlier report is untouched
-    Absent,   // there is no report at the path
+constexpr Microseconds MS = 1000;
+constexpr Microseconds SESSION_TIMEOUT = 10000 * MS;
+// A healthy 3-burst run takes 74 ms of virtual time (capture, processing, polls); this leaves
+// room for any run that waits on nothing.
+constexpr Microseconds HEALTHY_RUN = 1000 * MS;
+
+// A run that waits out `timeouts` session timeouts and takes `extra` besides.
+constexpr Microseconds boundOf(int timeouts, Microseconds extra = 0) {
+    return HEALTHY_RUN + timeouts * SESSION_TIMEOUT + extra;
+}
+
+const std::string INPUT_ENDED =
+    "No number of bursts was given: the input ended. Nothing was measured and no report was "
+    "written.\n";
+const std::string RETYPE = "Please type one whole number of bursts, such as 3.\n";
+const std::string NO_SESSION = "Could not open a session to GPIB device at address 18!\n";
+const std::string NO_REPLY_READY = "The analyzer has no reply ready";
+const std::string THREE_SAVED = "The 3 burst powers were saved to ";
+const std::string NO_REPORT = "No burst values were received, so no report was written";
+const std::string POWERS_FOLLOW =
+    "No report was written; an earlier report there is left as it was. The burst powers "
+    "follow.\n\nPower of 3 GSM/EDGE bursts:\n\n";
+// A long report of an earlier run: a shorter report must replace it whole, leaving no tail.
+const std::string EARLIER_REPORT =
+    "Tolvane.exe Output\r\n\r\n\r\nPower of 2 GSM/EDGE bursts:\r\n\r\n"
+    "\tPower of burst[1] = -12.34 dBm\r\n\tPower of burst[2] = -11.98 dBm\r\n" +
+    std::string(8000, '#') + "\r\n";
+// The file that a run finds in a folder that stands at the report's path.
+const std::string FOLDER_CONTENT = "a file of the operator's\r\n";
+const std::string TEMPORARY_SUFFIX = ".partial";  // beside the report while it is written
+const char* const FULL_DEVICE = "/dev/full";      // every write to it fails: no space left
+
+enum class Location {
+    EarlierReport,  // an earlier report at the path
+    FullDisk,       // an earlier report, and the file written beside it lands on a full device
+    Folder,         // a folder stands at the report's path
+    MissingFolder,  // the report's folder does not exist
 };
 
-const std::string EARLIER_REPORT = "Tolvane.exe Output\r\n\r\n\r\nan earlier run's report\r\n";
-const std::string NO_REPORT = "No burst values were received, so no report was written";
+enum class ReportState {
+    Written,  // this run's report, with the signal's bursts, replaced the earlier one
+    // This run's report replaced the earlier one; past the signal's bursts it holds the
+    // values the analyzer padded its block with.
+    WrittenPadded,
+    Kept,        // the earlier report is as it was
+    FolderKept,  // the folder at the path is as it was
+    Absent,      // there is no report at the path
+};
 
 struct Scenario {
     const char* name;
     std::function<void(sim::BenchSetup&)> fault;
+    const char* typed;
+    Location location;
     int exitStatus;
-    std::vector<std::string> consoleLines;
+    std::vector<std::string> consoleLines;  // "{report}" stands for the report's path
     ReportState report;
-    int burstsInReport = 3;
-    bool reportFolderMissing = false;
+    int burstsShown;   // burst lines in the report, or on the console when it is not written
+    bool nothingSent;  // the analyzer received no program message at all
+    Microseconds bound;
 };
+
+// A failing case is named by its scenario, not by its bytes.
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
+
+void noFault(sim::BenchSetup&) {}
 
 const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> all = {
+        // The typed answer.
+        {"nothing typed",
+         noFault,
+         "",
+         Location::EarlierReport,
+         EXIT_NO_BURST_COUNT,
+         {PROMPT + "\n" + INPUT_ENDED},
+         ReportState::Kept,
+         0,
+         true,
+         0},
+        {"a blank line then the end",
+         noFault,
+         "  \n",
+         Location::EarlierReport,
+         EXIT_NO_BURST_COUNT,
+         {PROMPT + "No number was typed. " + RETYPE + PROMPT + "\n" + INPUT_ENDED},
+         ReportState::Kept,
+         0,
+         true,
+         0},
+        {"letters then the end",
+         noFault,
+         "three\n",
+         Location::EarlierReport,
+         EXIT_NO_BURST_COUNT,
+         {"\"three\" is not a whole number. " + RETYPE + PROMPT + "\n" + INPUT_ENDED},
+         ReportState::Kept,
+         0,
+         true,
+         0},
+        {"a number with text after it then the end",
+         noFault,
+         "12abc",
+         Location::EarlierReport,
+         EXIT_NO_BURST_COUNT,
+         {"\"12abc\" is not a whole number. " + RETYPE, INPUT_ENDED},
+         ReportState::Kept,
+         0,
+         true,
+         0},
+        {"a number too large then the end",
+         noFault,
+         "99999999999\r\n",
+         Location::EarlierReport,
+         EXIT_NO_BURST_COUNT,
+         {"99999999999 is out of range: a number of bursts lies between -2147483648 and "
+          "2147483647.\n",
+          INPUT_ENDED},
+         ReportState::Kept,
+         0,
+         true,
+         0},
+        // Opening the instrument session.
         {"no device at the address",
          [](sim::BenchSetup& s) { s.bus.noDeviceAtAddress = true; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_NO_INSTRUMENT_SESSION,
-         {"Could not open a session to GPIB device at address 18!\n"},
-         ReportState::Kept},
+         {NO_SESSION},
+         ReportState::Kept,
+         0,
+         false,
+         0},
         {"open warns that no listener answered",
          [](sim::BenchSetup& s) { s.bus.openWarnsNoListener = true; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_NO_INSTRUMENT_SESSION,
-         {"Could not open a session to GPIB device at address 18!\n"},
-         ReportState::Kept},
+         {NO_SESSION},
+         ReportState::Kept,
+         0,
+         false,
+         0},
+        // The wait for the reply: each transfer left waiting costs one session timeout.
         {"message available never set",
          [](sim::BenchSetup& s) { s.device.mavNeverSet = true; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_NO_REPLY_READY,
          {"The analyzer has no reply ready: the Message Available status bit was not set after "
           "500 serial polls in 10000 ms.\n",
           NO_REPORT},
-         ReportState::Kept},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(1)},
+        // *OPC? times out, then so does the serial-poll wait.
         {"capture never ends",
          [](sim::BenchSetup& s) { s.device.captureNeverEnds = true; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_NO_REPLY_READY,
-         {"The analyzer has no reply ready", NO_REPORT},
-         ReportState::Kept},
+         {NO_REPLY_READY, NO_REPORT},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(2)},
         {"every serial poll fails",
          [](sim::BenchSetup& s) { s.bus.serialPollFails = true; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_NO_REPLY_READY,
-         {"The analyzer has no reply ready", NO_REPORT},
-         ReportState::Kept},
+         {NO_REPLY_READY, NO_REPORT},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(1)},
+        // The setup is taken; each of the nine transfers after it waits out the timeout.
+        {"the analyzer stops answering after the setup",
+         [](sim::BenchSetup& s) { s.bus.stopsAnsweringAfterMessages = 1; },
+         "3\n",
+         Location::EarlierReport,
+         EXIT_NO_REPLY_READY,
+         {"The analyzer has no reply ready: the Message Available status bit was not set after 1 "
+          "serial polls",
+          "No reply to SYST:ERR? before the timeout", NO_REPORT},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(9)},
+        // The poll wait, SYST:ERR? sent and read, and DISP:ENAB 1.
         {"analyzer stops answering after the rms request",
          [](sim::BenchSetup& s) { s.bus.stopsAnsweringAfterMessages = 6; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_NO_REPLY_READY,
-         {"The analyzer has no reply ready",
+         {NO_REPLY_READY,
           "No reply to SYST:ERR? before the timeout: the error queue may hold entries that "
           "were not shown.\n\n",
           NO_REPORT},
-         ReportState::Kept},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(4)},
+        // The data block.
         {"indefinite-length block",
          [](sim::BenchSetup& s) { s.device.blockDigitCountOverride = '0'; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_BLOCK_REFUSED,
          {"The reply is not a definite-length block (it begins \"#0\"): no burst values were "
           "read; ",
           NO_REPORT},
-         ReportState::Kept},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(0)},
+        {"a digit count that is not a digit",
+         [](sim::BenchSetup& s) { s.device.blockDigitCountOverride = 'x'; },
+         "3\n",
+         Location::EarlierReport,
+         EXIT_BLOCK_REFUSED,
+         {"The reply is not a definite-length block (it begins \"#x\"): no burst values were "
+          "read; ",
+          "+0,\"No error\"\n\n", NO_REPORT},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(0)},
         {"a stale reply ahead of the block",
          [](sim::BenchSetup& s) { s.device.staleBytesBeforeBlock = "+0,\"No error\"\n"; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_BLOCK_REFUSED,
          {"The reply is not a definite-length block (it begins \"+0\")", NO_REPORT},
-         ReportState::Kept},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(0)},
+        // The read of the missing data times out once.
         {"block cut off after its header",
          [](sim::BenchSetup& s) { s.device.blockCutAfterHeader = true; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_BLOCK_SHORT,
          {"The block announced 24 data bytes but only 0 arrived: 0 whole burst values were "
           "kept.\n",
           NO_REPORT},
-         ReportState::Kept},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(1)},
         {"block cut off inside its third value",
          [](sim::BenchSetup& s) {
              s.device.blockCutAfterHeader = true;
              s.device.blockCutAfterDataBytes = 20;
          },
+         "3\n",
+         Location::EarlierReport,
          EXIT_BLOCK_SHORT,
          {"The block announced 24 data bytes but only 20 arrived: 2 whole burst values were "
           "kept.\n",
           "The 2 burst powers were saved to "},
          ReportState::Written,
-         2},
+         2,
+         false,
+         boundOf(1)},
         {"block longer than the store",
          [](sim::BenchSetup& s) { s.device.extraBlockBytes = 4000; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_VALUES_DROPPED,
          {"The block held 503 values, more than the 500 that fit: the first 500 were kept and 3 "
           "were dropped.\n",
           "The 500 burst powers were saved to "},
+         ReportState::WrittenPadded,
+         500,
+         false,
+         boundOf(0)},
+        {"an answer above the store's size",
+         noFault,
+         "600\n",
+         Location::EarlierReport,
+         EXIT_VALUES_DROPPED,
+         {"The block held 600 values, more than the 500 that fit: the first 500 were kept and "
+          "100 were dropped.\n",
+          "The 500 burst powers were saved to {report} file.\n"},
          ReportState::Written,
-         500},
+         500,
+         false,
+         boundOf(0, 600 * 4615 * MS / 1000 + MS)},
+        // The error queue.
         {"error queue never empties",
          [](sim::BenchSetup& s) { s.device.errorQueueNeverEmpty = true; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_ERROR_QUEUE_UNREAD,
          {"The error queue did not come to its end after 100 replies: the drain stopped "
           "there.\n",
-          "The 3 burst powers were saved to "},
-         ReportState::Written},
+          THREE_SAVED},
+         ReportState::Written,
+         3,
+         false,
+         boundOf(0)},
+        // The first SYST:ERR? read times out and ends the drain.
         {"error queue never answers",
          [](sim::BenchSetup& s) { s.device.errorQueueNeverAnswers = true; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_ERROR_QUEUE_UNREAD,
-         {"No reply to SYST:ERR? before the timeout", "The 3 burst powers were saved to "},
-         ReportState::Written},
+         {"No reply to SYST:ERR? before the timeout", THREE_SAVED},
+         ReportState::Written,
+         3,
+         false,
+         boundOf(1)},
+        // Closing the sessions.
         {"closing the resource manager fails",
          [](sim::BenchSetup& s) { s.bus.closeFails = true; },
+         "3\n",
+         Location::EarlierReport,
          EXIT_CLOSE_FAILED,
-         {"The 3 burst powers were saved to "},
-         ReportState::Written},
+         {THREE_SAVED},
+         ReportState::Written,
+         3,
+         false,
+         boundOf(0)},
+        // The report's place.
         {"the report's folder does not exist",
-         [](sim::BenchSetup&) {},
+         noFault,
+         "3\n",
+         Location::MissingFolder,
          EXIT_REPORT_NOT_WRITTEN,
          {"The report could not be written to ",
           "No report was written; an earlier report there is left as it was. The burst powers "
           "follow.\n\nPower of 3 GSM/EDGE bursts:\n\n\tPower of burst[1] = "},
          ReportState::Absent,
          3,
-         true},
+         false,
+         boundOf(0)},
+        {"a full disk",
+         noFault,
+         "3\n",
+         Location::FullDisk,
+         EXIT_REPORT_NOT_WRITTEN,
+         {"The report could not be written to {report}: No space left on device.\n" +
+          POWERS_FOLLOW},
+         ReportState::Kept,
+         3,
+         false,
+         boundOf(0)},
+        {"a folder at the report's path",
+         noFault,
+         "3\n",
+         Location::Folder,
+         EXIT_REPORT_NOT_WRITTEN,
+         // The system's reason for refusing the rename differs between platforms.
+         {"The report could not be written to {report}: ", ".\n" + POWERS_FOLLOW},
+         ReportState::FolderKept,
+         3,
+         false,
+         boundOf(0)},
     };
     return all;
 }
 
-class FaultScenarioTest : public ::testing::TestWithParam<Scenario> {};
-
-TEST_P(FaultScenarioTest, ConsoleExitStatusAndReport) {
-    const Scenario& scenario = GetParam();
-    BenchRun bench;
-    if (scenario.reportFolderMissing) {
-        bench.setReportPath(bench.folder() + "/missing-folder/tolvane.txt");
-    } else {
-        bench.placeReport(EARLIER_REPORT);
+std::string withReportPath(std::string line, const std::string& reportPath) {
+    const std::string mark = "{report}";
+    for (std::size_t at = line.find(mark); at != std::string::npos; at = line.find(mark)) {
+        line.replace(at, mark.size(), reportPath);
     }
-    sim::BenchSetup setup;
-    scenario.fault(setup);
-
-    const RunOutcome outcome = bench.run(setup, "3\n");
-
-    EXPECT_EQ(outcome.exitStatus, scenario.exitStatus);
-    for (const std::string& line : scenario.consoleLines) {
-        EXPECT_NE(outcome.console.find(line), std::string::npos)
-            << "missing: " << line << "\nconsole:\n"
-            << outcome.console;
-    }
-    switch (scenario.report) {
-        case ReportState::Written: {
-            ASSERT_TRUE(outcome.report.has_value());
-            const std::string& report = *outcome.report;
-            EXPECT_NE(report.find("Power of " + std::to_string(scenario.burstsInReport) +
-                                  " GSM/EDGE bursts:\r\n\r\n"),
-                      std::string::npos);
-            EXPECT_NE(report.find(expectedBurstLine(setup.signal, 0) + "\r\n"), std::string::npos);
-            EXPECT_NE(
-                report.find("\tPower of burst[" + std::to_string(scenario.burstsInReport) + "] = "),
-                std::string::npos);
-            break;
-        }
-        case ReportState::Kept:
-            EXPECT_EQ(outcome.report, EARLIER_REPORT);
-            break;
-        case ReportState::Absent:
-            EXPECT_FALSE(outcome.report.has_value());
-            break;
-    }
-    // No temporary file is ever left beside the report.
-    EXPECT_FALSE(std::filesystem::exists(bench.reportPath() + ".partial"));
+    return line;
 }
 
-std::string scenarioName(const ::testing::TestParamInfo<Scenario>& info) {
-    std::string name;
+std::string testName(const char* name) {
+    std::string text;
     bool upper = true;
-    for (const char c : std::string(info.param.name)) {
-        if (c == ' ' || c == '\'' || c == '-') {
+    for (const char c : std::string(name)) {
+        if (c == '\'') {
+            continue;  // "report's" reads as "Reports"
+        }
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
             upper = true;
             continue;
         }
-        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        text += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
         upper = false;
     }
-    return name;
+    return text;
+}
+
+std::string reportPathIn(const ReportFolder& folder, Location location) {
+    return location == Location::MissingFolder ? folder.path() + "/missing-folder/tolvane.txt"
+                                               : folder.reportPath();
+}
+
+// Lays out the report's place as the scenario wants it before the run.
+void prepare(Location location, const std::string& reportPath) {
+    switch (location) {
+        case Location::EarlierReport:
+            whole_run::writeFile(reportPath, EARLIER_REPORT);
+            break;
+        case Location::FullDisk:
+            whole_run::writeFile(reportPath, EARLIER_REPORT);
+            fs::create_symlink(FULL_DEVICE, reportPath + TEMPORARY_SUFFIX);
+            break;
+        case Location::Folder:
+            fs::create_directory(reportPath);
+            whole_run::writeFile(reportPath + "/keep.txt", FOLDER_CONTENT);
+            break;
+        case Location::MissingFolder:
+            break;
+    }
+}
+
+void expectBurstsOnConsole(const RunOutcome& run, const sim::SignalSettings& signal, int bursts) {
+    for (int i = 0; i < bursts; ++i) {
+        const std::string line = expectedBurstLine(signal, i) + "\n";
+        EXPECT_NE(run.console.find(line), std::string::npos) << "not on the console: " << line;
+    }
+}
+
+class FaultScenarioTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(FaultScenarioTest, ConsoleExitStatusReportAndTime) {
+    const Scenario& scenario = GetParam();
+    if (scenario.location == Location::FullDisk && !fs::exists(FULL_DEVICE)) {
+        GTEST_SKIP() << "no " << FULL_DEVICE << " on this system";
+    }
+    const ReportFolder folder;
+    const std::string reportPath = reportPathIn(folder, scenario.location);
+    prepare(scenario.location, reportPath);
+    sim::BenchSetup setup;
+    scenario.fault(setup);
+
+    const RunOutcome run = runWholeMeasurement(setup, scenario.typed, reportPath);
+
+    EXPECT_EQ(run.exitStatus, scenario.exitStatus);
+    EXPECT_NE(run.exitStatus, EXIT_MEASURED);
+    for (const std::string& line : scenario.consoleLines) {
+        const std::string expected = withReportPath(line, reportPath);
+        EXPECT_NE(run.console.find(expected), std::string::npos)
+            << "missing: " << expected << "\nconsole:\n"
+            << run.console;
+    }
+    const std::string bursts = std::to_string(scenario.burstsShown);
+    switch (scenario.report) {
+        case ReportState::Written:
+        case ReportState::WrittenPadded: {
+            ASSERT_TRUE(run.report.has_value());
+            // The report's count, its first line and its last line's number; then, when all
+            // its bursts are the signal's, every byte.
+            const std::string& report = *run.report;
+            EXPECT_NE(report.find("Power of " + bursts + " GSM/EDGE bursts:\r\n\r\n"),
+                      std::string::npos);
+            EXPECT_NE(report.find(expectedBurstLine(setup.signal, 0) + "\r\n"), std::string::npos);
+            EXPECT_NE(report.find("\tPower of burst[" + bursts + "] = "), std::string::npos);
+            if (scenario.report == ReportState::Written) {
+                EXPECT_EQ(report, expectedReport(setup.signal, scenario.burstsShown));
+            }
+            break;
+        }
+        case ReportState::Kept:
+            EXPECT_EQ(run.report, EARLIER_REPORT);
+            expectBurstsOnConsole(run, setup.signal, scenario.burstsShown);
+            break;
+        case ReportState::FolderKept:
+            EXPECT_TRUE(fs::is_directory(reportPath));
+            EXPECT_EQ(whole_run::fileBytes(reportPath + "/keep.txt"), FOLDER_CONTENT);
+            expectBurstsOnConsole(run, setup.signal, scenario.burstsShown);
+            break;
+        case ReportState::Absent:
+            EXPECT_FALSE(run.report.has_value());
+            expectBurstsOnConsole(run, setup.signal, scenario.burstsShown);
+            break;
+    }
+    if (scenario.nothingSent) {
+        EXPECT_TRUE(run.sent.empty()) << "first message: " << run.sent.front();
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(reportPath + TEMPORARY_SUFFIX)))
+        << "a temporary file was left beside the report";
+    EXPECT_LE(run.elapsed, scenario.bound)
+        << "the run took " << run.elapsed << " us of virtual time";
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultScenarios, FaultScenarioTest, ::testing::ValuesIn(scenarios()),
-                         scenarioName);
+                         [](const ::testing::TestParamInfo<Scenario>& scenario) {
+                             return testName(scenario.param.name);
+                         });
+
+// One report through every fault that must leave it alone, then a healthy run over it.
+TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
+    const ReportFolder folder;
+    const std::string reportPath = folder.reportPath();
+    whole_run::writeFile(reportPath, EARLIER_REPORT);
+
+    for (const Scenario& scenario : scenarios()) {
+        if (scenario.report != ReportState::Kept ||
+            (scenario.location == Location::FullDisk && !fs::exists(FULL_DEVICE))) {
+            continue;
+        }
+        SCOPED_TRACE(scenario.name);
+        if (scenario.location == Location::FullDisk) {
+            fs::create_symlink(FULL_DEVICE, reportPath + TEMPORARY_SUFFIX);
+        }
+        sim::BenchSetup setup;
+        scenario.fault(setup);
+        EXPECT_NE(runWholeMeasurement(setup, scenario.typed, reportPath).exitStatus, EXIT_MEASURED);
+        ASSERT_EQ(whole_run::fileBytes(reportPath), EARLIER_REPORT);
+    }
+
+    const sim::BenchSetup healthy;
+    const RunOutcome good = runWholeMeasurement(healthy, "3\n", reportPath);
+
+    EXPECT_EQ(good.exitStatus, EXIT_MEASURED);
+    EXPECT_EQ(good.report, expectedReport(healthy.signal, 3));
+}
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Whole measurement runs against the simulated analyzer, in virtual time: what the operator
 // sees, what the analyzer receives and the report, byte for byte.
+#include "tests/support/whole_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -8,29 +10,20 @@
 
 #include "app/exit_status.h"
 #include "simulated_analyzer/simulated_bus.h"
-#include "tests/support/bench_run.h"
+#include "tests/support/expected_output.h"
 
 namespace {
 
-using whole_run::BenchRun;
-using whole_run::expectedBurstLine;
+using whole_run::expectedReport;
+using whole_run::PROMPT;
 using whole_run::RunOutcome;
+using whole_run::WholeRun;
 
-const std::string PROMPT = "Enter number of bursts (0 to 450) to calculate mean power for:  ";
 const std::string SETUP_MESSAGE =
     ":INST:SEL BASIC;*RST;*CLS;:DISP:ENAB 0;:FORM REAL,64;:FORM:BORD SWAP;:CONF:WAV;"
     ":INIT:CONT 0;:CAL:AUTO OFF;:FREQ:CENTER 935.2MHz;:WAV:ACQ:PACK MED;:WAV:BAND:TYPE FLAT;"
     ":WAV:DEC:FACT 4;:WAV:DEC:STAT ON;:DISP:WAV:WIND1:TRAC:Y:RLEV 5;:WAV:BWID:RES 300kHz;"
     ":POW:RF:ATT 5;:WAV:TRIG:SOUR IF;:TRIG:SEQ:IF:LEV -20;\n";
-
-std::string expectedReport(const sim::SignalSettings& signal, int bursts) {
-    std::string report = "Tolvane.exe Output\r\n\r\n\r\nPower of " + std::to_string(bursts) +
-                         " GSM/EDGE bursts:\r\n\r\n";
-    for (int i = 0; i < bursts; ++i) {
-        report += expectedBurstLine(signal, i) + "\r\n";
-    }
-    return report;
-}
 
 std::string pollLine(int polls) {
     return "\nMessage Available statuts bit set after " + std::to_string(polls) +
@@ -47,12 +40,12 @@ int count(const std::vector<std::string>& messages, const std::string& message) 
 
 class WholeRunTest : public ::testing::Test {
   protected:
-    BenchRun bench;
+    WholeRun wholeRun;
     sim::BenchSetup setup;
 };
 
 TEST_F(WholeRunTest, AHealthyThreeBurstRunByteForByte) {
-    const RunOutcome outcome = bench.run(setup, "3\n");
+    const RunOutcome outcome = wholeRun.run(setup, "3\n");
 
     EXPECT_EQ(outcome.exitStatus, EXIT_MEASURED);
     EXPECT_EQ(outcome.console, PROMPT + pollLine(sim::serialPollCount()) +
@@ -61,7 +54,7 @@ TEST_F(WholeRunTest, AHealthyThreeBurstRunByteForByte) {
                                    "Querying instrument to see if any errors in Queue.\n"
                                    "+0,\"No error\"\n\n"
                                    "The 3 burst powers were saved to " +
-                                   bench.reportPath() + " file.\n\n");
+                                   wholeRun.reportPath() + " file.\n\n");
     EXPECT_EQ(sim::serialPollCount(), 4);  // 45 ms of processing, a poll every 20 ms
     EXPECT_EQ(outcome.report, expectedReport(setup.signal, 3));
     EXPECT_EQ(sim::receivedMessages(),
@@ -83,7 +76,7 @@ TEST_F(WholeRunTest, TheSweepTimeIsSentAsTypedWithSixDecimals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        bench.run(setup, c.answer);
+        wholeRun.run(setup, c.answer);
         const std::vector<std::string> sent = sim::receivedMessages();
         ASSERT_GE(sent.size(), 2U);
         EXPECT_EQ(sent[1], c.sweepTime);
@@ -93,17 +86,17 @@ TEST_F(WholeRunTest, TheSweepTimeIsSentAsTypedWithSixDecimals) {
 }
 
 TEST_F(WholeRunTest, NoBurstsGiveAReportWithTheCountOnly) {
-    const RunOutcome outcome = bench.run(setup, "0\n");
+    const RunOutcome outcome = wholeRun.run(setup, "0\n");
 
     EXPECT_EQ(outcome.exitStatus, EXIT_MEASURED);
     EXPECT_EQ(outcome.report, "Tolvane.exe Output\r\n\r\n\r\nPower of 0 GSM/EDGE bursts:\r\n\r\n");
-    EXPECT_NE(outcome.console.find("The 0 burst powers were saved to " + bench.reportPath() +
+    EXPECT_NE(outcome.console.find("The 0 burst powers were saved to " + wholeRun.reportPath() +
                                    " file.\n\n"),
               std::string::npos);
 }
 
 TEST_F(WholeRunTest, ANegativeAnswerIsPassedOnAndTheAnalyzersErrorShown) {
-    const RunOutcome outcome = bench.run(setup, "-2\n");
+    const RunOutcome outcome = wholeRun.run(setup, "-2\n");
 
     EXPECT_NE(outcome.console.find("Querying instrument to see if any errors in Queue.\n"
                                    "-222,\"Data out of range\"\n\n+0,\"No error\"\n\n"),
@@ -113,7 +106,7 @@ TEST_F(WholeRunTest, ANegativeAnswerIsPassedOnAndTheAnalyzersErrorShown) {
 TEST_F(WholeRunTest, AReplyReadyAtTheFirstPollIsCountedOnce) {
     setup.timing.compressProcessing = 0;
 
-    const RunOutcome outcome = bench.run(setup, "3\n");
+    const RunOutcome outcome = wholeRun.run(setup, "3\n");
 
     EXPECT_EQ(sim::serialPollCount(), 1);
     EXPECT_NE(outcome.console.find(pollLine(1)), std::string::npos);
@@ -127,7 +120,7 @@ TEST_F(WholeRunTest, KQueuedErrorsGiveKPlusOneReplies) {
         setup.device.rejectedHeaders.assign(rejectable.begin(),
                                             rejectable.begin() + static_cast<std::ptrdiff_t>(k));
 
-        const RunOutcome outcome = bench.run(setup, "3\n");
+        const RunOutcome outcome = wholeRun.run(setup, "3\n");
 
         std::string drained = "Querying instrument to see if any errors in Queue.\n";
         for (std::size_t i = 0; i < k; ++i) {
@@ -141,22 +134,22 @@ TEST_F(WholeRunTest, KQueuedErrorsGiveKPlusOneReplies) {
 }
 
 TEST_F(WholeRunTest, FourHundredFiftyBurstsAllReachTheReport) {
-    const RunOutcome outcome = bench.run(setup, "450\n");
+    const RunOutcome outcome = wholeRun.run(setup, "450\n");
 
     EXPECT_EQ(outcome.exitStatus, EXIT_MEASURED);
     EXPECT_EQ(outcome.report, expectedReport(setup.signal, 450));
 }
 
 TEST_F(WholeRunTest, AnExistingReportIsReplacedWhole) {
-    bench.placeReport(std::string(20000, '#') + "\r\nan earlier and longer report\r\n");
+    wholeRun.placeReport(std::string(20000, '#') + "\r\nan earlier and longer report\r\n");
 
-    const RunOutcome outcome = bench.run(setup, "3\n");
+    const RunOutcome outcome = wholeRun.run(setup, "3\n");
 
     EXPECT_EQ(outcome.report, expectedReport(setup.signal, 3));
 }
 
 TEST_F(WholeRunTest, AnAnswerRetypedAfterAMistakeIsMeasured) {
-    const RunOutcome outcome = bench.run(setup, "three\r\n2\r\n");
+    const RunOutcome outcome = wholeRun.run(setup, "three\r\n2\r\n");
 
     EXPECT_EQ(outcome.exitStatus, EXIT_MEASURED);
     const std::string retyped =
