@@ -12,8 +12,10 @@
 #   EXPECTED_STATUS  the exit status
 #   EXPECTED_STDOUT  file of the whole console text, or
 #   STDOUT_REGEX     a pattern the whole console text must match; @LF@ is a line feed
-#   EXPECTED_REPORT  file of the report's exact bytes, or NONE when no report may be written
-#   STDERR           SIMULATED: one line saying the analyzer is simulated; EMPTY: nothing
+#   EXPECTED_REPORT  file of the report's exact bytes, NONE when no report may be written, or
+#                    IGNORE
+#   STDERR           SIMULATED: one line saying the analyzer is simulated; EMPTY: nothing;
+#                    otherwise a pattern the whole of standard error must match (@LF@ as above)
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -63,11 +65,20 @@ if(STDERR STREQUAL "SIMULATED")
   if(NOT errors MATCHES "^[^\n]*[Ss]imulat[^\n]*\n$")
     fail("standard error must be one line saying that the analyzer is simulated")
   endif()
-elseif(NOT errors STREQUAL "")
-  fail("standard error must be empty")
+elseif(STDERR STREQUAL "EMPTY")
+  if(NOT errors STREQUAL "")
+    fail("standard error must be empty")
+  endif()
+else()
+  string(REPLACE "@LF@" "\n" pattern "${STDERR}")
+  if(NOT errors MATCHES "${pattern}")
+    fail("standard error does not match: ${STDERR}")
+  endif()
 endif()
 
-if(EXPECTED_REPORT STREQUAL "NONE")
+if(EXPECTED_REPORT STREQUAL "IGNORE")
+  # The case is about the console and the status only.
+elseif(EXPECTED_REPORT STREQUAL "NONE")
   if(EXISTS ${REPORT_FILE})
     fail("a report was written at ${REPORT_FILE}, none was expected")
   endif()
