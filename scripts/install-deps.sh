@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Tolvane needs, when they are missing.
+# Installs the Debian packages that building and testing Tolvane needs, when they are missing
+# (python3-pyvisa: the tests drive the drop-in VISA library with it, as a client).
 # With --windows, also the MinGW-w64 cross compilers, GoogleTest's sources for the cross
 # builds and 64-bit Wine, which the Windows builds and their tests need.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libgmock-dev)
+packages=(g++ cmake make libgtest-dev libgmock-dev python3-pyvisa)
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64)
 fi
