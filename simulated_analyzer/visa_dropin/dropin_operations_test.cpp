@@ -477,7 +477,7 @@ TEST_F(SessionTest, ClearFlushRemoteEnableStatusTextsAndClose) {
     EXPECT_EQ(visa.viStatusDesc(analyzer, VI_ERROR_TMO, text), VI_SUCCESS);
     EXPECT_EQ(std::string(text).rfind("VI_ERROR_TMO: ", 0), 0U) << text;
     EXPECT_EQ(visa.viStatusDesc(manager, 0x12345, text), VI_WARN_UNKNOWN_STATUS);
-    EXPECT_STREQ(text, "Unknown status code 0x00012345.");
+    EXPECT_STREQ(text, "unknown VISA status (0x00012345).");
 
     // Closing the resource manager closes the sessions opened from it.
     ViSession otherManager = VI_NULL;

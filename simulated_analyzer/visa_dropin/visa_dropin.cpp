@@ -17,6 +17,7 @@
 #include <string>
 
 #include "instrument_io/visa_client_interface.h"
+#include "instrument_io/visa_status.h"
 #include "simulated_analyzer/simulated_bus.h"
 #include "simulated_analyzer/visa_dropin/bench_from_environment.h"
 #include "simulated_analyzer/visa_dropin/library_lock.h"
@@ -24,7 +25,6 @@
 #include "simulated_analyzer/visa_dropin/resource_search.h"
 #include "simulated_analyzer/visa_dropin/service_request_events.h"
 #include "simulated_analyzer/visa_dropin/session_attributes.h"
-#include "simulated_analyzer/visa_dropin/status_description.h"
 
 namespace {
 
@@ -136,11 +136,14 @@ ViStatus TOLVANE_VISA_API viStatusDesc(ViObject object, ViStatus status, ViChar*
         if (description == nullptr) {
             return VI_ERROR_USER_BUF;
         }
-        const dropin::StatusDescription shown = dropin::describeStatus(status);
-        const std::string cut = shown.text.substr(0, VI_FIND_BUFLEN - 1U);
+        // The code's name and its sentence; a code the table lacks by its number.
+        const tolvane::VisaStatusRow* row = tolvane::findVisaStatus(status);
+        const std::string text = row != nullptr ? std::string(row->name) + ": " + row->description
+                                                : tolvane::statusText(status) + ".";
+        const std::string cut = text.substr(0, VI_FIND_BUFLEN - 1U);
         cut.copy(description, cut.size());
         description[cut.size()] = '\0';
-        return shown.known ? VI_SUCCESS : VI_WARN_UNKNOWN_STATUS;
+        return row != nullptr ? VI_SUCCESS : VI_WARN_UNKNOWN_STATUS;
     });
 }
 
