@@ -1,5 +1,7 @@
 #include "analyzer/analyzer_commands.h"
 
+namespace tolvane {
+
 void configureAnalyzer(const InstrumentLink& link, std::int32_t requestedBursts) {
     link.visa.viPrintf(link.instrument, "%s\n", SETUP_COMMANDS);
     const double sweepTimeMs = static_cast<double>(requestedBursts) * MS_PER_BURST;
@@ -25,3 +27,5 @@ void requestBurstRms(const InstrumentLink& link) {
 void enableDisplay(const InstrumentLink& link) {
     link.visa.viPrintf(link.instrument, "DISP:ENAB 1\n");
 }
+
+}  // namespace tolvane

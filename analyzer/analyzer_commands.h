@@ -6,6 +6,8 @@
 
 #include "analyzer/instrument_link.h"
 
+namespace tolvane {
+
 // Mode, reset, status clear, display off, 64-bit reals least significant byte first, the
 // single waveform measurement at 935.2 MHz and its acquisition, filter, level and trigger.
 constexpr const char* SETUP_COMMANDS =
@@ -32,3 +34,5 @@ void requestBurstRms(const InstrumentLink& link);
 
 // Turns the analyzer's display updates back on.
 void enableDisplay(const InstrumentLink& link);
+
+}  // namespace tolvane

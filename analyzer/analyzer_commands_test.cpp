@@ -8,6 +8,7 @@
 
 #include "tests/support/scripted_session.h"
 
+namespace tolvane {
 namespace {
 
 const char* const SETUP_MESSAGE =
@@ -54,3 +55,4 @@ TEST(AnalyzerCommands, CaptureAndReadoutMessagesInTheOrderOfARun) {
 }
 
 }  // namespace
+}  // namespace tolvane

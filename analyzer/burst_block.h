@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
+#include <string>
 
 #include "analyzer/burst_values.h"
 #include "analyzer/instrument_link.h"
 #include "clock/clock.h"
+
+namespace tolvane {
 
 enum class BlockStatus {
     Complete,       // every announced value is in the store
@@ -23,14 +25,19 @@ struct BlockRead {
     std::uint32_t announcedBytes = 0;  // the data length of the header
     std::uint32_t receivedBytes = 0;   // data bytes that arrived
     std::uint32_t droppedValues = 0;   // whole values that arrived but did not fit the store
+    // A refused reply: its first bytes as they came (the mark, the digit count and the length
+    // digits, as far as they went) and how many more bytes of it were read and dropped.
+    std::string refusedStart;
+    std::uint64_t refusedBytesDropped = 0;
 };
 
-// Fills `burstValues` from the block and tells the operator what it read. `count` is the
-// number of whole values that arrived, at most MAX_BURST_VALUES, or 0 when no block was
-// taken; nothing is ever written past the store. A reply that is not a block, and whatever
-// follows the data, is read and dropped to its end.
-BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues,
-                         std::ostream& console, tolvane::Clock& clock);
+// Fills `burstValues` from the block and says what it read. `count` is the number of whole
+// values that arrived, at most MAX_BURST_VALUES, or 0 when no block was taken; nothing is
+// ever written past the store. A reply that is not a block, and whatever follows the data,
+// is read and dropped to its end.
+BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues, Clock& clock);
 
 // The binary64 held in eight bytes, least significant first, on any host.
 double littleEndianBinary64(const unsigned char* bytes);
+
+}  // namespace tolvane

@@ -10,8 +10,10 @@
 
 #include "analyzer/io_timeout.h"
 #include "analyzer/reply_reader.h"
+#include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
 
+namespace tolvane {
 namespace {
 
 std::string littleEndianBytes(std::uint64_t bits) {
@@ -71,13 +73,13 @@ const std::vector<double> TERMINATOR_LOOKALIKES = {
 
 class BurstBlockTest : public ::testing::Test {
   protected:
-    BlockRead read() { return readBurstBlock(link, values, console, clock); }
+    BlockRead read() { return readBurstBlockShown(link, values, console, clock); }
 
     std::vector<double> storedValues() const {
         return std::vector<double>(values.values.begin(), values.values.begin() + values.count);
     }
 
-    tolvane::VirtualClock clock;
+    VirtualClock clock;
     scripted::ScriptedSession session{&clock};
     InstrumentLink link{session.operations(), scripted::INSTRUMENT};
     BurstValues values;
@@ -87,14 +89,15 @@ class BurstBlockTest : public ::testing::Test {
 TEST_F(BurstBlockTest, ReadsEveryValueWhateverTheSizeOfTheLibrarysReads) {
     const std::string reply = block(dataBytes(TERMINATOR_LOOKALIKES));
     for (std::uint32_t piece = 1; piece <= reply.size(); ++piece) {
-        tolvane::VirtualClock pieceClock;
+        VirtualClock pieceClock;
         scripted::ScriptedSession pieceSession{&pieceClock};
         pieceSession.reply(reply);
         pieceSession.limitBytesPerRead(piece);
         BurstValues pieceValues;
         std::ostringstream pieceConsole;
-        const BlockRead result = readBurstBlock({pieceSession.operations(), scripted::INSTRUMENT},
-                                                pieceValues, pieceConsole, pieceClock);
+        const BlockRead result =
+            readBurstBlockShown({pieceSession.operations(), scripted::INSTRUMENT}, pieceValues,
+                                pieceConsole, pieceClock);
 
         SCOPED_TRACE("bytes per read: " + std::to_string(piece));
         EXPECT_EQ(result.status, BlockStatus::Complete);
@@ -160,7 +163,7 @@ TEST_F(BurstBlockTest, MoreValuesThanTheStoreKeepsTheFirstAndDropsTheRest) {
     const std::vector<double> sent = rampValues(520);
     session.reply(block(dataBytes(sent)));
 
-    const BlockRead result = readBurstBlock(link, guarded.burstValues, console, clock);
+    const BlockRead result = readBurstBlockShown(link, guarded.burstValues, console, clock);
 
     EXPECT_EQ(result.status, BlockStatus::ValuesDropped);
     EXPECT_EQ(result.droppedValues, 20U);
@@ -182,15 +185,15 @@ TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
     };
     for (const Case& c : {Case{"cut off, then silence", false}, Case{"ended early", true}}) {
         SCOPED_TRACE(c.name);
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         const std::string data = dataBytes({0.5, 0.75, 1.0});
         caseSession.reply(blockHeader(data.size()) + data.substr(0, 20), c.endAfterData);
         BurstValues caseValues;
         std::ostringstream caseConsole;
 
-        const BlockRead result = readBurstBlock({caseSession.operations(), scripted::INSTRUMENT},
-                                                caseValues, caseConsole, caseClock);
+        const BlockRead result = readBurstBlockShown(
+            {caseSession.operations(), scripted::INSTRUMENT}, caseValues, caseConsole, caseClock);
 
         EXPECT_EQ(result.status, BlockStatus::Short);
         EXPECT_EQ(result.receivedBytes, 20U);
@@ -200,7 +203,7 @@ TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
                                          "2 whole burst values were kept.\n"),
                   std::string::npos);
         // Bounded: at most one wait of the session's timeout.
-        EXPECT_LE(caseClock.now(), 2000 * 1000);
+        EXPECT_LE(caseClock.now(), std::chrono::milliseconds(2000));
     }
 }
 
@@ -216,15 +219,15 @@ TEST_F(BurstBlockTest, RepliesThatAreNotDefiniteLengthBlocksAreRefusedAndDropped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         caseSession.reply(c.reply);
         BurstValues caseValues;
         caseValues.count = 3;
         std::ostringstream caseConsole;
 
-        const BlockRead result = readBurstBlock({caseSession.operations(), scripted::INSTRUMENT},
-                                                caseValues, caseConsole, caseClock);
+        const BlockRead result = readBurstBlockShown(
+            {caseSession.operations(), scripted::INSTRUMENT}, caseValues, caseConsole, caseClock);
 
         EXPECT_EQ(result.status, BlockStatus::Refused);
         EXPECT_EQ(caseValues.count, 0);
@@ -244,15 +247,15 @@ TEST_F(BurstBlockTest, AMessageEndingInsideTheHeaderTakesNothingFromTheNextReply
     };
     for (const Case& c : {Case{"#2", BlockStatus::Refused}, Case{"#216", BlockStatus::Short}}) {
         SCOPED_TRACE(c.header);
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         caseSession.reply(c.header);
         caseSession.reply(nextReply);
         BurstValues caseValues;
         std::ostringstream caseConsole;
 
-        const BlockRead result = readBurstBlock({caseSession.operations(), scripted::INSTRUMENT},
-                                                caseValues, caseConsole, caseClock);
+        const BlockRead result = readBurstBlockShown(
+            {caseSession.operations(), scripted::INSTRUMENT}, caseValues, caseConsole, caseClock);
 
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(caseValues.count, 0);
@@ -281,17 +284,17 @@ TEST_F(BurstBlockTest, AFailedReadEndsTheBlock) {
 }
 
 // A talker that never ends its message: every read brings a full piece and 1 ms passes.
-tolvane::VirtualClock* endlessClock = nullptr;
+VirtualClock* endlessClock = nullptr;
 ViStatus TOLVANE_VISA_API endlessRead(ViSession, ViByte* buffer, ViUInt32 count,
                                       ViUInt32* returnCount) {
     std::memset(buffer, 'x', count);
     *returnCount = count;
-    endlessClock->sleepFor(1000);
+    endlessClock->sleepFor(std::chrono::milliseconds(1));
     return VI_SUCCESS_MAX_CNT;
 }
 
 TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
-    tolvane::VirtualClock clock;
+    VirtualClock clock;
     endlessClock = &clock;
     VisaOperations endless;
     endless.viRead = endlessRead;
@@ -299,11 +302,12 @@ TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
     std::ostringstream console;
 
     const BlockRead result =
-        readBurstBlock({endless, scripted::INSTRUMENT}, values, console, clock);
+        readBurstBlockShown({endless, scripted::INSTRUMENT}, values, console, clock);
 
     EXPECT_EQ(result.status, BlockStatus::Refused);
-    EXPECT_LE(clock.now(), (IO_TIMEOUT_MS + 2) * MICROSECONDS_PER_MS);
+    EXPECT_LE(clock.now(), IO_TIMEOUT_MS + std::chrono::milliseconds(2));
     endlessClock = nullptr;
 }
 
 }  // namespace
+}  // namespace tolvane

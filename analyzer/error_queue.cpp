@@ -1,11 +1,11 @@
 #include "analyzer/error_queue.h"
 
 #include <array>
-#include <ostream>
 
-#include "analyzer/formatted_text.h"
 #include "analyzer/reply_buffer.h"
 #include "analyzer/reply_reader.h"
+
+namespace tolvane {
 
 ErrorReplyKind classifyErrorReply(const unsigned char* reply, std::size_t length) {
     if (length == 0) {
@@ -17,8 +17,8 @@ ErrorReplyKind classifyErrorReply(const unsigned char* reply, std::size_t length
     return ErrorReplyKind::QueuedError;
 }
 
-DrainEnd drainErrorQueue(const InstrumentLink& link, std::ostream& console, tolvane::Clock& clock) {
-    console << "Querying instrument to see if any errors in Queue.\n";
+ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock) {
+    ErrorQueueDrain drain;
     for (int replies = 0; replies < MAX_ERROR_REPLIES; ++replies) {
         link.visa.viPrintf(link.instrument, "SYST:ERR?\n");
         // One byte more than the reply can hold, so that the text is always terminated.
@@ -31,22 +31,22 @@ DrainEnd drainErrorQueue(const InstrumentLink& link, std::ostream& console, tolv
         }
         const ErrorReplyKind kind = classifyErrorReply(reply.data(), received);
         if (kind == ErrorReplyKind::NoReply) {
-            console << "No reply to SYST:ERR? before the timeout: the error queue may hold "
-                       "entries that were not shown.\n\n";
-            return DrainEnd::NoReply;
+            drain.end = DrainEnd::NoReply;
+            return drain;
         }
-        console << formattedText("%s\n", reinterpret_cast<const char*>(reply.data()));
+        drain.entries.emplace_back(reinterpret_cast<const char*>(reply.data()));
         if (status >= VI_SUCCESS && !readEndedMessage(status)) {
             // An entry longer than the buffer: drop its rest so that the next query starts
             // on a clean reply.
             discardReply(link, clock);
         }
         if (kind == ErrorReplyKind::EmptyQueueEntry) {
-            return DrainEnd::EmptyQueue;
+            drain.end = DrainEnd::EmptyQueue;
+            return drain;
         }
     }
-    console << formattedText(
-        "The error queue did not come to its end after %d replies: the drain stopped there.\n\n",
-        MAX_ERROR_REPLIES);
-    return DrainEnd::ReplyLimitHit;
+    drain.end = DrainEnd::ReplyLimitHit;
+    return drain;
 }
+
+}  // namespace tolvane

@@ -1,12 +1,15 @@
-// Draining the analyzer's error queue to the console: SYST:ERR? again and again, each entry
-// shown as the analyzer wrote it, until the entry of an empty queue (number +0).
+// Draining the analyzer's error queue: SYST:ERR? again and again, each entry kept as the
+// analyzer wrote it, until the entry of an empty queue (number +0).
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "analyzer/instrument_link.h"
 #include "clock/clock.h"
+
+namespace tolvane {
 
 // Far above the depth of any analyzer's error queue: a drain that has not met the empty-queue
 // entry by then is talking to an analyzer that will never show it.
@@ -27,6 +30,13 @@ enum class DrainEnd {
     ReplyLimitHit,  // MAX_ERROR_REPLIES replies came without the empty-queue entry
 };
 
-// Writes every reply to the console, each followed by a line feed, and says why the drain
-// stopped when it was not the empty-queue entry.
-DrainEnd drainErrorQueue(const InstrumentLink& link, std::ostream& console, tolvane::Clock& clock);
+struct ErrorQueueDrain {
+    DrainEnd end = DrainEnd::EmptyQueue;
+    // Every reply that arrived, in order, as text: up to its first zero byte and at most
+    // REPLY_BUFFER_SIZE bytes, the empty-queue entry included.
+    std::vector<std::string> entries;
+};
+
+ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock);
+
+}  // namespace tolvane

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
 
+namespace tolvane {
 namespace {
 
 TEST(ClassifyErrorReply, TheSecondByteZeroIsTheEmptyQueueEntry) {
@@ -36,7 +38,8 @@ TEST(ClassifyErrorReply, TheSecondByteZeroIsTheEmptyQueueEntry) {
 class DrainErrorQueueTest : public ::testing::Test {
   protected:
     DrainEnd drain() {
-        return drainErrorQueue({session.operations(), scripted::INSTRUMENT}, console, clock);
+        return drainErrorQueueShown({session.operations(), scripted::INSTRUMENT}, console, clock)
+            .end;
     }
 
     int queries() const {
@@ -47,7 +50,7 @@ class DrainErrorQueueTest : public ::testing::Test {
         return count;
     }
 
-    tolvane::VirtualClock clock;
+    VirtualClock clock;
     scripted::ScriptedSession session{&clock};
     std::ostringstream console;
 };
@@ -58,7 +61,7 @@ TEST_F(DrainErrorQueueTest, KQueuedErrorsGiveKPlusOneReplies) {
                                              "-410,\"Query INTERRUPTED\"\n"};
     for (std::size_t k = 0; k <= queued.size(); ++k) {
         SCOPED_TRACE(k);
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         std::string expected = "Querying instrument to see if any errors in Queue.\n";
         for (std::size_t i = 0; i < k; ++i) {
@@ -69,8 +72,9 @@ TEST_F(DrainErrorQueueTest, KQueuedErrorsGiveKPlusOneReplies) {
         expected += "+0,\"No error\"\n\n";
         std::ostringstream caseConsole;
 
-        const DrainEnd end = drainErrorQueue({caseSession.operations(), scripted::INSTRUMENT},
-                                             caseConsole, caseClock);
+        const DrainEnd end = drainErrorQueueShown({caseSession.operations(), scripted::INSTRUMENT},
+                                                  caseConsole, caseClock)
+                                 .end;
 
         EXPECT_EQ(end, DrainEnd::EmptyQueue);
         EXPECT_EQ(caseSession.messages(), std::vector<std::string>(k + 1, "SYST:ERR?\n"));
@@ -123,3 +127,4 @@ TEST_F(DrainErrorQueueTest, AnEntryLongerThanTheBufferIsShownCutAndItsRestDroppe
 }
 
 }  // namespace
+}  // namespace tolvane

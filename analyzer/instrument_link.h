@@ -4,7 +4,11 @@
 
 #include "instrument_io/visa_operations.h"
 
+namespace tolvane {
+
 struct InstrumentLink {
     const VisaOperations& visa;
     ViSession instrument;
 };
+
+}  // namespace tolvane

@@ -3,7 +3,10 @@
 // rest of an unwanted reply) are bounded by the same time.
 #pragma once
 
-#include <cstdint>
+#include <chrono>
 
-constexpr std::int32_t IO_TIMEOUT_MS = 10000;
-constexpr std::int64_t MICROSECONDS_PER_MS = 1000;
+namespace tolvane {
+
+constexpr std::chrono::milliseconds IO_TIMEOUT_MS{10000};
+
+}  // namespace tolvane

@@ -2,27 +2,30 @@
 // Available bit is set, pausing between polls, for at most the session's I/O timeout.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <iosfwd>
 
 #include "analyzer/instrument_link.h"
 #include "analyzer/io_timeout.h"
 #include "clock/clock.h"
 
-constexpr std::int32_t POLL_INTERVAL_MS = 20;
+namespace tolvane {
+
+constexpr std::chrono::milliseconds POLL_INTERVAL_MS{20};
 constexpr ViUInt16 MAV_BIT = 0x10;  // IEEE 488.2 Message Available
 // As many polls as fit in the I/O timeout: the wait gives up then, as a read would.
-constexpr std::int32_t MAX_SERIAL_POLLS = IO_TIMEOUT_MS / POLL_INTERVAL_MS;
+constexpr auto MAX_SERIAL_POLLS = static_cast<std::int32_t>(IO_TIMEOUT_MS / POLL_INTERVAL_MS);
 
 struct MessageWait {
     std::int32_t polls = 0;  // polls made, the one that found the bit included
     bool available = false;  // the bit was seen set
+    Microseconds waited{0};  // time on the clock from the first poll to the end
 };
 
 // The first poll is made at once and a pause follows only a poll that did not find the bit.
 // A poll that the library reports as failed counts as one that did not find it. The wait
 // gives up once IO_TIMEOUT_MS have passed on the clock since the first poll, which with
-// prompt polls is after MAX_SERIAL_POLLS polls and their pauses. Writes the
-// poll count to the console, or that the wait gave up.
-MessageWait waitForMessageAvailable(const InstrumentLink& link, std::ostream& console,
-                                    tolvane::Clock& clock);
+// prompt polls is after MAX_SERIAL_POLLS polls and their pauses.
+MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock);
+
+}  // namespace tolvane

@@ -6,18 +6,20 @@
 #include <sstream>
 #include <vector>
 
+#include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
 
+namespace tolvane {
 namespace {
 
 class MessageAvailableTest : public ::testing::Test {
   protected:
     MessageWait wait() {
-        return waitForMessageAvailable({session.operations(), scripted::INSTRUMENT}, console,
-                                       clock);
+        return waitForMessageAvailableShown({session.operations(), scripted::INSTRUMENT}, console,
+                                            clock);
     }
 
-    tolvane::VirtualClock clock;
+    VirtualClock clock;
     scripted::ScriptedSession session{&clock};
     std::ostringstream console;
 };
@@ -35,19 +37,19 @@ TEST_F(MessageAvailableTest, CountsThePollsUpToTheOneThatFindsTheBit) {
          "\nMessage Available statuts bit set after 4 serial poles.\n\n"},
     };
     for (const Case& c : cases) {
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         caseSession.statusBytes(c.statusBytes);
         std::ostringstream caseConsole;
 
-        const MessageWait result = waitForMessageAvailable(
+        const MessageWait result = waitForMessageAvailableShown(
             {caseSession.operations(), scripted::INSTRUMENT}, caseConsole, caseClock);
 
         EXPECT_TRUE(result.available);
         EXPECT_EQ(result.polls, c.polls);
         EXPECT_EQ(caseSession.serialPolls(), c.polls);
         // A pause only after each poll that did not find the bit.
-        EXPECT_EQ(caseClock.now(), (c.polls - 1) * POLL_INTERVAL_MS * 1000);
+        EXPECT_EQ(caseClock.now(), (c.polls - 1) * POLL_INTERVAL_MS);
         EXPECT_EQ(caseConsole.str(), c.line);
     }
 }
@@ -60,7 +62,7 @@ TEST_F(MessageAvailableTest, GivesUpOnceTheIoTimeoutHasPassedInPolls) {
     EXPECT_FALSE(result.available);
     EXPECT_EQ(result.polls, 500);
     EXPECT_EQ(session.serialPolls(), 500);
-    EXPECT_EQ(clock.now(), 10000 * 1000);
+    EXPECT_EQ(clock.now(), std::chrono::milliseconds(10000));
     EXPECT_EQ(console.str(),
               "\nThe analyzer has no reply ready: the Message Available status bit was not set "
               "after 500 serial polls in 10000 ms.\n\n");
@@ -84,10 +86,11 @@ TEST_F(MessageAvailableTest, PollsThatTimeOutGiveUpOnceTheIoTimeoutHasPassed) {
 
     EXPECT_FALSE(result.available);
     EXPECT_EQ(result.polls, 5);
-    EXPECT_EQ(clock.now(), 5 * (2000 + 20) * 1000);
+    EXPECT_EQ(clock.now(), 5 * std::chrono::milliseconds(2000 + 20));
     EXPECT_EQ(console.str(),
               "\nThe analyzer has no reply ready: the Message Available status bit was not set "
               "after 5 serial polls in 10100 ms.\n\n");
 }
 
 }  // namespace
+}  // namespace tolvane

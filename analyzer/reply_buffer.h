@@ -4,4 +4,8 @@
 
 #include <cstdint>
 
+namespace tolvane {
+
 constexpr std::uint32_t REPLY_BUFFER_SIZE = 80;
+
+}  // namespace tolvane

@@ -4,13 +4,16 @@
 
 #include "analyzer/io_timeout.h"
 
+namespace tolvane {
+
 bool readEndedMessage(ViStatus status) {
     // VI_SUCCESS from viRead means END came with the last byte; the other successes
     // (count reached, termination character) leave the message open.
     return status == VI_SUCCESS;
 }
 
-ReplyRead readReply(const InstrumentLink& link, unsigned char* buffer, std::uint32_t wanted) {
+ReplyRead readAnalyzerReply(const InstrumentLink& link, unsigned char* buffer,
+                            std::uint32_t wanted) {
     ReplyRead read;
     while (read.received < wanted) {
         ViUInt32 got = 0;
@@ -36,10 +39,10 @@ ReplyRead readReply(const InstrumentLink& link, unsigned char* buffer, std::uint
     return read;
 }
 
-ReplyDiscard discardReply(const InstrumentLink& link, tolvane::Clock& clock) {
+ReplyDiscard discardReply(const InstrumentLink& link, Clock& clock) {
     ReplyDiscard discard;
     std::array<unsigned char, READ_CHUNK_SIZE> chunk{};
-    const tolvane::Microseconds giveUpAt = clock.now() + IO_TIMEOUT_MS * MICROSECONDS_PER_MS;
+    const Microseconds giveUpAt = clock.now() + IO_TIMEOUT_MS;
     while (clock.now() < giveUpAt) {
         ViUInt32 got = 0;
         const ViStatus status =
@@ -58,3 +61,5 @@ ReplyDiscard discardReply(const InstrumentLink& link, tolvane::Clock& clock) {
     }
     return discard;
 }
+
+}  // namespace tolvane

@@ -9,6 +9,8 @@
 #include "analyzer/instrument_link.h"
 #include "clock/clock.h"
 
+namespace tolvane {
+
 // The largest piece asked of the library in one read when the amount is not known in advance.
 constexpr std::uint32_t READ_CHUNK_SIZE = 512;
 
@@ -19,7 +21,8 @@ struct ReplyRead {
 };
 
 // Reads up to `wanted` bytes into `buffer`, over as many reads as the library needs.
-ReplyRead readReply(const InstrumentLink& link, unsigned char* buffer, std::uint32_t wanted);
+ReplyRead readAnalyzerReply(const InstrumentLink& link, unsigned char* buffer,
+                            std::uint32_t wanted);
 
 struct ReplyDiscard {
     std::uint64_t dropped = 0;  // bytes read and thrown away
@@ -28,7 +31,9 @@ struct ReplyDiscard {
 
 // Reads and drops the rest of the reply in progress, up to its end. Gives up when a read fails
 // or brings nothing, or when IO_TIMEOUT_MS have passed on the clock without the end.
-ReplyDiscard discardReply(const InstrumentLink& link, tolvane::Clock& clock);
+ReplyDiscard discardReply(const InstrumentLink& link, Clock& clock);
 
 // True when a completion code of viRead says that the analyzer ended its message.
 bool readEndedMessage(ViStatus status);
+
+}  // namespace tolvane

@@ -4,10 +4,14 @@
 #include <limits>
 #include <ostream>
 
-#include "analyzer/formatted_text.h"
+#include "text/formatted_text.h"
+
+namespace tolvane {
 
 namespace {
 
+// Kept as the program has always shown it: the range of 0 to 450 that is not enforced, and
+// the two blanks at the end, after which the operator types.
 constexpr const char* BURST_PROMPT =
     "Enter number of bursts (0 to 450) to calculate mean power for:  ";
 // The most of a rejected answer echoed back to the operator.
@@ -113,3 +117,5 @@ std::optional<std::int32_t> askForBursts(std::istream& in, std::ostream& out) {
         out << answerProblem(answer, line);
     }
 }
+
+}  // namespace tolvane

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvane {
+
 enum class AnswerKind {
     Number,      // `bursts` holds it
     Empty,       // nothing but blanks
@@ -32,3 +34,5 @@ std::string answerProblem(const BurstAnswer& answer, std::string_view line);
 // other line it says what was wrong and prompts again. Returns nothing when the input ends
 // first, after saying so.
 std::optional<std::int32_t> askForBursts(std::istream& in, std::ostream& out);
+
+}  // namespace tolvane

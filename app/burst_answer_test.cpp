@@ -7,6 +7,7 @@
 #include <streambuf>
 #include <string>
 
+namespace tolvane {
 namespace {
 
 TEST(ParseBurstAnswer, OneWholeNumberWithBlanksAround) {
@@ -149,3 +150,4 @@ TEST(AskForBursts, ThePromptIsShownBeforeInputIsRead) {
 }
 
 }  // namespace
+}  // namespace tolvane

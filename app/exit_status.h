@@ -4,6 +4,8 @@
 // manager is passed on as the library gave it.
 #pragma once
 
+namespace tolvane {
+
 constexpr int EXIT_MEASURED = 0;
 constexpr int EXIT_NO_INSTRUMENT_SESSION = 2;  // the session on the analyzer could not be opened
 constexpr int EXIT_NO_BURST_COUNT = 3;         // the input ended before a number was typed
@@ -17,3 +19,8 @@ constexpr int EXIT_REPORT_NOT_WRITTEN = 10;    // the report file could not be w
 // Closing the resource manager failed with a status whose low eight bits are zero, which
 // would read as success where exit statuses are eight bits wide.
 constexpr int EXIT_CLOSE_FAILED = 11;
+// The command line was refused: an unknown option, a missing or malformed value, or a trace
+// file that cannot be created. Nothing was opened or sent.
+constexpr int EXIT_BAD_COMMAND_LINE = 12;
+
+}  // namespace tolvane

@@ -7,12 +7,15 @@
 #include "analyzer/burst_block.h"
 #include "analyzer/burst_values.h"
 #include "analyzer/error_queue.h"
-#include "analyzer/formatted_text.h"
 #include "analyzer/io_timeout.h"
 #include "analyzer/message_available.h"
 #include "app/burst_answer.h"
 #include "app/exit_status.h"
+#include "app/shown_steps.h"
 #include "report/burst_report.h"
+#include "text/formatted_text.h"
+
+namespace tolvane {
 
 namespace {
 
@@ -54,7 +57,7 @@ void noteFault(int& fault, int status) {
 int runMeasurement(const RunEnvironment& environment) {
     const VisaOperations& visa = environment.visa;
     std::ostream& console = *environment.out;
-    tolvane::Clock& clock = *environment.clock;
+    Clock& clock = *environment.clock;
 
     ViSession rm = VI_NULL;
     const ViStatus rmStatus = visa.viOpenDefaultRM(&rm);
@@ -73,7 +76,8 @@ int runMeasurement(const RunEnvironment& environment) {
         return EXIT_NO_INSTRUMENT_SESSION;
     }
 
-    visa.viSetAttribute(instrument, VI_ATTR_TMO_VALUE, static_cast<ViAttrState>(IO_TIMEOUT_MS));
+    visa.viSetAttribute(instrument, VI_ATTR_TMO_VALUE,
+                        static_cast<ViAttrState>(IO_TIMEOUT_MS.count()));
     visa.viClear(instrument);
 
     int fault = EXIT_MEASURED;
@@ -86,12 +90,12 @@ int runMeasurement(const RunEnvironment& environment) {
         clearOperationEvents(link);
         triggerAndWait(link);
         requestBurstRms(link);
-        const MessageWait wait = waitForMessageAvailable(link, console, clock);
+        const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
 
         BurstValues burstValues;
         bool valuesUsable = false;
         if (wait.available) {
-            const BlockRead block = readBurstBlock(link, burstValues, console, clock);
+            const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
             noteFault(fault, blockExitStatus(block.status));
             // An empty block that the header announced is a result; a refused, missing or
             // emptied one is not.
@@ -102,7 +106,7 @@ int runMeasurement(const RunEnvironment& environment) {
             noteFault(fault, EXIT_NO_REPLY_READY);
         }
 
-        if (drainErrorQueue(link, console, clock) != DrainEnd::EmptyQueue) {
+        if (drainErrorQueueShown(link, console, clock).end != DrainEnd::EmptyQueue) {
             noteFault(fault, EXIT_ERROR_QUEUE_UNREAD);
         }
         enableDisplay(link);
@@ -126,3 +130,5 @@ int runMeasurement(const RunEnvironment& environment) {
     }
     return closeExitStatus(status);
 }
+
+}  // namespace tolvane

@@ -17,6 +17,7 @@
 
 namespace fs = std::filesystem;
 
+namespace tolvane {
 namespace {
 
 // An rms value of 1.0 is 10 dBm.
@@ -58,7 +59,7 @@ class MeasurementRunTest : public ::testing::Test {
     bool reportExists() const { return fs::exists(environment.reportPath); }
 
     fs::path directory;
-    tolvane::VirtualClock clock;
+    VirtualClock clock;
     scripted::ScriptedSession session{&clock};
     std::istringstream in;
     std::ostringstream out;
@@ -85,7 +86,7 @@ TEST_F(MeasurementRunTest, AHealthyRunSetsTheTimeoutClosesInstrumentThenManagerA
 TEST_F(MeasurementRunTest, ASessionThatCannotBeOpenedSendsNothingAndFails) {
     for (const ViStatus openStatus : {VI_ERROR_RSRC_NFOUND, VI_SUCCESS_DEV_NPRESENT}) {
         SCOPED_TRACE(openStatus);
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         caseSession.openStatus(openStatus);
         RunEnvironment caseEnvironment = environment;
@@ -123,7 +124,7 @@ TEST_F(MeasurementRunTest, TheStatusOfClosingTheManagerIsPassedOnButNeverAsZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.closeStatus);
-        tolvane::VirtualClock caseClock;
+        VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
         caseSession.statusBytes({0x10});
         caseSession.reply(ONE_VALUE_BLOCK);
@@ -202,3 +203,4 @@ TEST_F(MeasurementRunTest, AnUnfinishedDrainIsAFault) {
 }
 
 }  // namespace
+}  // namespace tolvane

@@ -11,10 +11,14 @@
 #include "clock/clock.h"
 #include "instrument_io/visa_operations.h"
 
+namespace tolvane {
+
 struct RunEnvironment {
     VisaOperations visa;
-    tolvane::Clock* clock = nullptr;
+    Clock* clock = nullptr;
     std::istream* in = nullptr;
     std::ostream* out = nullptr;
     std::string reportPath;
 };
+
+}  // namespace tolvane

@@ -14,13 +14,13 @@ int main() {
     tolvane::VisaLibraryBinding binding =
         tolvane::bindVisaLibrary(tolvane::platformVisaLibraryNames());
 
-    RunEnvironment environment;
+    tolvane::RunEnvironment environment;
     environment.visa = binding.operations;
     environment.clock = &tolvane::realClock();
     environment.in = &std::cin;
     environment.out = &std::cout;
-    environment.reportPath = REPORT_PATH;
-    const int status = runMeasurement(environment);
+    environment.reportPath = tolvane::REPORT_PATH;
+    const int status = tolvane::runMeasurement(environment);
 
     if (!binding.bound) {
         std::cout << binding.problem << '\n';

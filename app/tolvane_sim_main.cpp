@@ -8,11 +8,11 @@
 #include "simulated_analyzer/simulated_bus.h"
 
 int main() {
-    RunEnvironment environment;
+    tolvane::RunEnvironment environment;
     environment.visa = sim::simulatedOperations();
     environment.clock = &tolvane::realClock();
     environment.in = &std::cin;
     environment.out = &std::cout;
-    environment.reportPath = REPORT_PATH;
-    return runMeasurement(environment);
+    environment.reportPath = tolvane::REPORT_PATH;
+    return tolvane::runMeasurement(environment);
 }

@@ -3,11 +3,12 @@
 // capture takes no real time and every wait is deterministic.
 #pragma once
 
-#include <cstdint>
+#include <chrono>
 
 namespace tolvane {
 
-using Microseconds = std::int64_t;
+// A moment, as the time since the clock's origin, or a span of time.
+using Microseconds = std::chrono::microseconds;
 
 class Clock {
   public:
@@ -32,13 +33,13 @@ class VirtualClock final : public Clock {
   public:
     Microseconds now() override { return now_; }
     void sleepFor(Microseconds duration) override {
-        if (duration > 0) {
+        if (duration > Microseconds::zero()) {
             now_ += duration;
         }
     }
 
   private:
-    Microseconds now_ = 0;
+    Microseconds now_{0};
 };
 
 // The one process-wide real clock, for the bench and the simulator outside tests.

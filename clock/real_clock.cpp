@@ -6,21 +6,20 @@
 namespace tolvane {
 
 Microseconds RealClock::now() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return std::chrono::duration_cast<Microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 // A system sleep can end before its time: on Windows it counts whole milliseconds of the
 // system timer, and a pause of 9.23 ms may end after 9. Whoever waits for a moment (a reply
 // due, a capture ended) must find it reached on waking, so the rest is slept again.
 void RealClock::sleepFor(Microseconds duration) {
-    if (duration <= 0) {
+    if (duration <= Microseconds::zero()) {
         return;
     }
     const Microseconds until = now() + duration;
-    for (Microseconds left = duration; left > 0; left = until - now()) {
-        std::this_thread::sleep_for(std::chrono::microseconds(left));
+    for (Microseconds left = duration; left > Microseconds::zero(); left = until - now()) {
+        std::this_thread::sleep_for(left);
     }
 }
 

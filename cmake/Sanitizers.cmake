@@ -20,7 +20,7 @@ if(TOLVANE_SANITIZE OR TOLVANE_FUZZ)
   add_link_options(${tolvane_sanitizers})
   # clang's -Wconversion also warns of every change of signedness, which GCC's does not; the
   # project's warnings are those of the normal GCC build, so these builds keep the same set.
-  add_compile_options(-Wno-sign-conversion)
+  target_compile_options(tolvane_warnings INTERFACE -Wno-sign-conversion)
 endif()
 
 # TOLVANE_TSAN=ON: every target built with ThreadSanitizer, for the drop-in library's clients
@@ -31,8 +31,9 @@ if(TOLVANE_TSAN)
     message(FATAL_ERROR "TOLVANE_TSAN needs clang (-DCMAKE_CXX_COMPILER=clang++-14) and no "
                         "other sanitizer")
   endif()
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-sign-conversion)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  target_compile_options(tolvane_warnings INTERFACE -Wno-sign-conversion)
 endif()
 
 if(TOLVANE_FUZZ)

@@ -8,14 +8,11 @@ if(NOT EXISTS ${TOLVANE_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
                       "install the Debian package googletest")
 endif()
 
-# GoogleTest is not held to this project's warnings.
-get_directory_property(tolvane_saved_compile_options COMPILE_OPTIONS)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
+# GoogleTest does not link tolvane_warnings, so it is not held to this project's warnings.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 # Its headers are system headers, as those of the installed package are in a native build.
 add_subdirectory(${TOLVANE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
                  SYSTEM)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "${tolvane_saved_compile_options}")
 
 if(TOLVANE_WINE_EMULATOR)
   find_program(TOLVANE_WINE NAMES wine64 wine PATHS /usr/lib/wine

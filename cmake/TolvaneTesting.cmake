@@ -10,6 +10,7 @@ endif()
 function(tolvane_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tolvane_warnings GTest::gmock
+                                            GTest::gtest_main)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
 endfunction()

@@ -15,16 +15,19 @@
 
 #include "analyzer/burst_block.h"
 #include "analyzer/io_timeout.h"
+#include "app/shown_steps.h"
 #include "clock/clock.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/guarded_store.h"
 #include "fuzz/scripted_replies.h"
 #include "tests/support/scripted_session.h"
 
+using namespace tolvane;
+
 namespace {
 
 // Reads that wait out the timeout, and the bounded wait to drop the rest of a reply.
-constexpr tolvane::Microseconds TIME_BOUND_US = 5 * IO_TIMEOUT_MS * MICROSECONDS_PER_MS;
+constexpr tolvane::Microseconds TIME_BOUND_US = 5 * IO_TIMEOUT_MS;
 constexpr std::size_t CONSOLE_BOUND = 4096;
 // A NaN with a payload no analyzer sends: an entry that still holds it was never written.
 constexpr std::uint64_t UNWRITTEN_BITS = 0x7FF4DEADBEEF0001ULL;
@@ -112,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FuzzInput input{data, size};
     tolvane::VirtualClock clock;
     scripted::ScriptedSession session(&clock);
-    const VisaOperations visa = fuzzing::scriptedInstrument(input, session);
+    const tolvane::VisaOperations visa = fuzzing::scriptedInstrument(input, session);
 
     fuzzing::GuardedStore store;
     BurstValues& burstValues = store.values();
@@ -123,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::ostringstream console;
     const InstrumentLink link{visa, scripted::INSTRUMENT};
-    const BlockRead block = readBurstBlock(link, burstValues, console, clock);
+    const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
 
     fuzzing::require(store.guardsIntact(), "nothing is written outside the store");
     fuzzing::require(clock.now() <= TIME_BOUND_US, "the block is read within a bounded time");

@@ -18,6 +18,8 @@
 #include "app/burst_answer.h"
 #include "fuzz/fuzz_check.h"
 
+using namespace tolvane;
+
 namespace {
 
 constexpr std::string_view PROMPT =

@@ -16,16 +16,18 @@
 #include "analyzer/error_queue.h"
 #include "analyzer/io_timeout.h"
 #include "analyzer/reply_buffer.h"
+#include "app/shown_steps.h"
 #include "clock/clock.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scripted_replies.h"
 #include "tests/support/scripted_session.h"
 
+using namespace tolvane;
+
 namespace {
 
 // Each query may wait out one read's timeout and then the bounded drop of a long entry.
-constexpr tolvane::Microseconds TIME_BOUND_US =
-    MAX_ERROR_REPLIES * 3 * IO_TIMEOUT_MS * MICROSECONDS_PER_MS;
+constexpr tolvane::Microseconds TIME_BOUND_US = MAX_ERROR_REPLIES * 3 * IO_TIMEOUT_MS;
 
 std::size_t queriesSent(const scripted::ScriptedSession& session) {
     std::size_t queries = 0;
@@ -42,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FuzzInput input{data, size};
     tolvane::VirtualClock clock;
     scripted::ScriptedSession session(&clock);
-    const VisaOperations visa = fuzzing::scriptedInstrument(input, session);
+    const tolvane::VisaOperations visa = fuzzing::scriptedInstrument(input, session);
 
     std::ostringstream console;
     const InstrumentLink link{visa, scripted::INSTRUMENT};
-    const DrainEnd end = drainErrorQueue(link, console, clock);
+    const DrainEnd end = drainErrorQueueShown(link, console, clock).end;
 
     fuzzing::require(clock.now() <= TIME_BOUND_US, "the drain ends within a bounded time");
     const std::size_t queries = queriesSent(session);

@@ -33,7 +33,7 @@ class GuardedStore {
 
     GuardedStore() : block_(new unsigned char[BLOCK_BYTES]) {
         std::memset(block_.get(), GUARD_PATTERN, BLOCK_BYTES);
-        store_ = new (block_.get() + GUARD_BYTES) BurstValues();
+        store_ = new (block_.get() + GUARD_BYTES) tolvane::BurstValues();
         poison(true);
     }
     ~GuardedStore() {
@@ -43,28 +43,29 @@ class GuardedStore {
     GuardedStore(const GuardedStore&) = delete;
     GuardedStore& operator=(const GuardedStore&) = delete;
 
-    BurstValues& values() { return *store_; }
+    tolvane::BurstValues& values() { return *store_; }
 
     bool guardsIntact() {
         poison(false);
         bool intact = true;
         for (std::size_t i = 0; i < GUARD_BYTES; ++i) {
             intact = intact && block_[i] == GUARD_PATTERN &&
-                     block_[GUARD_BYTES + sizeof(BurstValues) + i] == GUARD_PATTERN;
+                     block_[GUARD_BYTES + sizeof(tolvane::BurstValues) + i] == GUARD_PATTERN;
         }
         poison(true);
         return intact;
     }
 
   private:
-    static_assert(sizeof(BurstValues) % 8 == 0 && alignof(BurstValues) <= 16,
+    static_assert(sizeof(tolvane::BurstValues) % 8 == 0 && alignof(tolvane::BurstValues) <= 16,
                   "the guards sit on 8-byte granules around the store");
-    static constexpr std::size_t BLOCK_BYTES = GUARD_BYTES + sizeof(BurstValues) + GUARD_BYTES;
+    static constexpr std::size_t BLOCK_BYTES =
+        GUARD_BYTES + sizeof(tolvane::BurstValues) + GUARD_BYTES;
 
     void poison(bool on) {
 #if defined(TOLVANE_FUZZ_ASAN)
         unsigned char* before = block_.get();
-        unsigned char* after = block_.get() + GUARD_BYTES + sizeof(BurstValues);
+        unsigned char* after = block_.get() + GUARD_BYTES + sizeof(tolvane::BurstValues);
         if (on) {
             ASAN_POISON_MEMORY_REGION(before, GUARD_BYTES);
             ASAN_POISON_MEMORY_REGION(after, GUARD_BYTES);
@@ -78,7 +79,7 @@ class GuardedStore {
     }
 
     std::unique_ptr<unsigned char[]> block_;
-    BurstValues* store_ = nullptr;
+    tolvane::BurstValues* store_ = nullptr;
 };
 
 }  // namespace fuzzing

@@ -20,15 +20,15 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "simulated_analyzer/analyzer_device.h"
-#include "simulated_analyzer/bench_setup.h"
 #include "simulated_analyzer/error_queue.h"
+#include "simulated_analyzer/simulated_setup.h"
 
 namespace {
 
 using tolvane::Microseconds;
 
-constexpr Microseconds SESSION_TIMEOUT_US = 10'000'000;
-constexpr Microseconds MESSAGE_SPACING_US = 1'000;
+constexpr Microseconds SESSION_TIMEOUT_US{10'000'000};
+constexpr Microseconds MESSAGE_SPACING_US{1'000};
 // More than any reply of the analyzer to a sane query; a bigger one is left unread.
 constexpr std::size_t REPLY_READ_LIMIT = 1U << 20U;
 constexpr std::size_t READ_PIECE = 512;
@@ -104,11 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t restSize = input.takeBytes(input.remaining(), rest);
     const std::string_view messages(reinterpret_cast<const char*>(rest), restSize);
 
-    sim::BenchSetup setup;
-    tolvane::VirtualClock clock;
-    setup.clock = &clock;
-    sim::AnalyzerDevice device(setup);
-    Microseconds now = 0;
+    sim::AnalyzerDevice device(sim::SimulatedSetup{});
+    Microseconds now{0};
 
     bool lastEnded = true;
     std::size_t start = 0;

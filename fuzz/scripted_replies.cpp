@@ -50,19 +50,19 @@ void scriptReplies(FuzzInput& input, scripted::ScriptedSession& session) {
     }
 }
 
-VisaOperations recordingOperations(const scripted::ScriptedSession& session) {
-    VisaOperations operations = session.operations();
+tolvane::VisaOperations recordingOperations(const scripted::ScriptedSession& session) {
+    tolvane::VisaOperations operations = session.operations();
     innerRead = operations.viRead;
     operations.viRead = recordedRead;
     reads.clear();
     return operations;
 }
 
-VisaOperations scriptedInstrument(FuzzInput& input, scripted::ScriptedSession& session) {
+tolvane::VisaOperations scriptedInstrument(FuzzInput& input, scripted::ScriptedSession& session) {
     scriptReplies(input, session);
-    const VisaOperations visa = recordingOperations(session);
+    const tolvane::VisaOperations visa = recordingOperations(session);
     visa.viSetAttribute(scripted::INSTRUMENT, VI_ATTR_TMO_VALUE,
-                        static_cast<ViAttrState>(IO_TIMEOUT_MS));
+                        static_cast<ViAttrState>(tolvane::IO_TIMEOUT_MS.count()));
     return visa;
 }
 

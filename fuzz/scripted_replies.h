@@ -32,11 +32,11 @@ struct RecordedRead {
 };
 
 // The session's operations, with viRead recorded. Starts a new record.
-VisaOperations recordingOperations(const scripted::ScriptedSession& session);
+tolvane::VisaOperations recordingOperations(const scripted::ScriptedSession& session);
 
 // The instrument as a run sees it after opening: the session scripted from `input`, its reads
 // recorded, and the run's I/O timeout set.
-VisaOperations scriptedInstrument(FuzzInput& input, scripted::ScriptedSession& session);
+tolvane::VisaOperations scriptedInstrument(FuzzInput& input, scripted::ScriptedSession& session);
 
 const std::vector<RecordedRead>& recordedReads();
 

@@ -92,7 +92,6 @@ VisaLibraryBinding bindVisaLibrary(const std::vector<std::string>& candidateName
         }
         binding.operations = operations;
         binding.bound = true;
-        binding.libraryName = name;
         binding.library = load.library;
         return binding;
     }
@@ -101,12 +100,6 @@ VisaLibraryBinding bindVisaLibrary(const std::vector<std::string>& candidateName
     }
     binding.problem = "No usable VISA library (tried " + tried + ").";
     return binding;
-}
-
-void releaseVisaLibrary(VisaLibraryBinding& binding) {
-    binding.operations = missingVisaLibraryOperations();
-    binding.bound = false;
-    unloadDynamicLibrary(binding.library);
 }
 
 }  // namespace tolvane

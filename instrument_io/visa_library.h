@@ -20,7 +20,6 @@ std::vector<std::string> platformVisaLibraryNames();
 struct VisaLibraryBinding {
     VisaOperations operations;  // the library's own, or the missing-library ones
     bool bound = false;
-    std::string libraryName;  // the library in use, when bound
     // When not bound: one line for the operator that names every library tried and why
     // each could not be used (not loaded, or the operation it lacks).
     std::string problem;
@@ -28,8 +27,5 @@ struct VisaLibraryBinding {
 };
 
 VisaLibraryBinding bindVisaLibrary(const std::vector<std::string>& candidateNames);
-
-// Unloads the library; the table then holds the missing-library operations.
-void releaseVisaLibrary(VisaLibraryBinding& binding);
 
 }  // namespace tolvane

@@ -24,6 +24,8 @@ using ViReadFn = ViStatus(TOLVANE_VISA_API*)(ViSession instrument, ViByte* buffe
 using ViCloseFn = ViStatus(TOLVANE_VISA_API*)(ViObject session);
 }
 
+namespace tolvane {
+
 struct VisaOperations {
     ViOpenDefaultRMFn viOpenDefaultRM = nullptr;
     ViOpenFn viOpen = nullptr;
@@ -35,3 +37,5 @@ struct VisaOperations {
     ViReadFn viRead = nullptr;
     ViCloseFn viClose = nullptr;
 };
+
+}  // namespace tolvane

@@ -2,13 +2,9 @@
 
 #include <cmath>
 
-#include "analyzer/formatted_text.h"
+#include "text/formatted_text.h"
 
-double burstPowerDbm(double value) {
-    const double tenTimesValue = 10.0 * value;
-    const double tenTimesSquare = tenTimesValue * value;
-    return std::log10(tenTimesSquare) * 10.0;
-}
+namespace tolvane {
 
 std::string powerText(double powerDbm) {
     if (std::isnan(powerDbm)) {
@@ -24,3 +20,5 @@ std::string burstLine(std::int32_t burstNumber, double value) {
     return formattedText("\tPower of burst[%d] = %s dBm", static_cast<int>(burstNumber),
                          powerText(burstPowerDbm(value)).c_str());
 }
+
+}  // namespace tolvane

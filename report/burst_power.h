@@ -1,12 +1,13 @@
-// The power of one burst in dBm from the rms value the analyzer computed for it, and the
-// text that a power is written with on the console and in the report.
+// The power of one burst in dBm from the rms value the analyzer computed for it
+// (burstPowerDbm), and the text that a power is written with on the console and in the report.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// 10 x log10(10 x v x v), evaluated as 10 x v, times v, the decimal logarithm, times 10.
-double burstPowerDbm(double value);
+#include "power/power_dbm.h"
+
+namespace tolvane {
 
 // A power with two decimals ("%.2lf"); a power that is not finite is written "-inf", "inf"
 // or "nan" on every platform (a value of 0 gives "-inf").
@@ -15,3 +16,5 @@ std::string powerText(double powerDbm);
 // "\tPower of burst[N] = P dBm" for burst N (from 1) and the value of that burst, without a
 // line end.
 std::string burstLine(std::int32_t burstNumber, double value);
+
+}  // namespace tolvane

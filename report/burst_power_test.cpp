@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+namespace tolvane {
 namespace {
 
 TEST(BurstPowerDbm, KnownValues) {
@@ -62,3 +63,4 @@ TEST(BurstLine, NumberFromOneAndPowerOfTheValue) {
 }
 
 }  // namespace
+}  // namespace tolvane

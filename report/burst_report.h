@@ -7,6 +7,8 @@
 
 #include "analyzer/burst_values.h"
 
+namespace tolvane {
+
 // The whole report for the values, as its bytes.
 std::string burstReportText(const BurstValues& burstValues);
 
@@ -16,3 +18,5 @@ std::string burstReportText(const BurstValues& burstValues);
 // shows every burst's power instead. Returns true when the report was written.
 bool writeBurstReport(const BurstValues& burstValues, const std::string& reportPath,
                       std::ostream& console);
+
+}  // namespace tolvane

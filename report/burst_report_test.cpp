@@ -13,6 +13,7 @@
 
 namespace fs = std::filesystem;
 
+namespace tolvane {
 namespace {
 
 BurstValues valuesOf(std::initializer_list<double> list) {
@@ -143,3 +144,4 @@ TEST_F(BurstReportTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsThePowe
 }
 
 }  // namespace
+}  // namespace tolvane

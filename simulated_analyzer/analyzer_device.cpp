@@ -33,7 +33,7 @@ struct OutputReply {
 };
 
 struct RejectedHeader {
-    CommandId command;
+    const CommandEntry* command;
     bool query;
 };
 
@@ -45,10 +45,10 @@ std::optional<RejectedHeader> headerForm(std::string_view name) {
     }
     const ResolvedHeader resolved =
         resolveHeader(unit.header.common, unit.header.nodes, unit.header.query);
-    if (!resolved.command) {
+    if (resolved.command == nullptr) {
         return std::nullopt;
     }
-    return RejectedHeader{*resolved.command, unit.header.query};
+    return RejectedHeader{resolved.command, unit.header.query};
 }
 
 OutputReply assembleReply(const std::vector<ReplyPart>& parts, Microseconds now) {
@@ -107,7 +107,7 @@ struct AnalyzerDevice::State {
         }
     }
 
-    bool isRejected(CommandId command, bool query) const {
+    bool isRejected(const CommandEntry* command, bool query) const {
         return std::any_of(rejected.begin(), rejected.end(), [&](const RejectedHeader& r) {
             return r.command == command && r.query == query;
         });
@@ -145,8 +145,8 @@ void AnalyzerDevice::State::executeMessage(std::string_view message, Microsecond
         }
         nodes.insert(nodes.end(), header.nodes.begin(), header.nodes.end());
         const ResolvedHeader resolved = resolveHeader(header.common, nodes, header.query);
-        if (!resolved.command || isRejected(*resolved.command, header.query)) {
-            queueError(instrument, resolved.command ? UNDEFINED_HEADER : resolved.error);
+        if (resolved.command == nullptr || isRejected(resolved.command, header.query)) {
+            queueError(instrument, resolved.command != nullptr ? UNDEFINED_HEADER : resolved.error);
             continue;
         }
         if (!header.common) {
@@ -183,7 +183,7 @@ void AnalyzerDevice::State::executeInput(Microseconds now) {
     }
 }
 
-AnalyzerDevice::AnalyzerDevice(const BenchSetup& setup) : state_(std::make_unique<State>()) {
+AnalyzerDevice::AnalyzerDevice(const SimulatedSetup& setup) : state_(std::make_unique<State>()) {
     InstrumentState& instrument = state_->instrument;
     instrument.signal = setup.signal;
     instrument.timing = setup.timing;

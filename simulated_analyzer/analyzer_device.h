@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "clock/clock.h"
-#include "simulated_analyzer/bench_setup.h"
+#include "simulated_analyzer/simulated_setup.h"
 
 namespace sim {
 
@@ -25,7 +25,7 @@ bool analyzerKnowsHeader(std::string_view header);
 class AnalyzerDevice {
   public:
     // A freshly powered analyzer with the signal, timing and instrument faults of the setup.
-    explicit AnalyzerDevice(const BenchSetup& setup);
+    explicit AnalyzerDevice(const SimulatedSetup& setup);
     ~AnalyzerDevice();
     AnalyzerDevice(const AnalyzerDevice&) = delete;
     AnalyzerDevice& operator=(const AnalyzerDevice&) = delete;

@@ -18,7 +18,6 @@ const std::vector<std::string_view>& packings();         // AUTO, LONG, MEDium, 
 const std::vector<std::string_view>& bandwidthTypes();   // GAUSsian, FLATtop
 const std::vector<std::string_view>& triggerSources();   // IMMediate, VIDeo, EXTernal, IF, LINE
 
-inline constexpr std::size_t MODE_BASIC = 1;
 inline constexpr std::size_t MEASUREMENT_WAVEFORM = 1;
 inline constexpr std::size_t FORMAT_ASCII = 0;
 inline constexpr std::size_t FORMAT_REAL = 1;

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "power/power_dbm.h"
+
 namespace sim {
 namespace {
+
+using tolvane::rmsValueForPowerDbm;
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double HUNDREDTHS_PER_DB = 100.0;
@@ -30,7 +34,7 @@ struct BurstAmplitudeCache {
     double at(std::int64_t burst) {
         if (!valid || burst != index) {
             index = burst;
-            amplitude = amplitudeForDbm(burstPowerDbm(signal, static_cast<int>(burst)));
+            amplitude = rmsValueForPowerDbm(nominalBurstPowerDbm(signal, static_cast<int>(burst)));
             valid = true;
         }
         return amplitude;
@@ -61,7 +65,7 @@ std::int64_t toSamples(double seconds) {
 
 }  // namespace
 
-double burstPowerDbm(const SignalSettings& signal, int index) {
+double nominalBurstPowerDbm(const SignalSettings& signal, int index) {
     // Whole hundredths of a dB within +-spread of the nominal level, drawn from the seed and
     // the burst's index, so that a report with two decimals shows the power exactly.
     const double low =
@@ -76,19 +80,6 @@ double burstPowerDbm(const SignalSettings& signal, int index) {
     const auto steps = static_cast<std::uint64_t>(high - low) + 1;
     const double hundredths = low + static_cast<double>(draw % steps);
     return hundredths / HUNDREDTHS_PER_DB;
-}
-
-double amplitudeForDbm(double powerDbm) {
-    return std::sqrt(std::pow(10.0, powerDbm / 10.0) / 10.0);
-}
-
-double dbmForAmplitude(double amplitude) {
-    return 10.0 * std::log10(10.0 * amplitude * amplitude);
-}
-
-double envelopeAt(const SignalSettings& signal, double firstBurstUs, std::int64_t sample) {
-    BurstAmplitudeCache cache{signal};
-    return envelopeWith(cache, amplitudeForDbm(signal.noiseFloorDbm), firstBurstUs, sample);
 }
 
 RmsResult computeRmsWindows(const SignalSettings& signal, double firstBurstUs,
@@ -125,7 +116,7 @@ RmsResult computeRmsWindows(const SignalSettings& signal, double firstBurstUs,
     budget.windows -= static_cast<std::int64_t>(starts.size());
     budget.samples -= static_cast<std::int64_t>(samples);
     BurstAmplitudeCache cache{signal};
-    const double noise = amplitudeForDbm(signal.noiseFloorDbm);
+    const double noise = rmsValueForPowerDbm(signal.noiseFloorDbm);
     RmsResult result;
     result.values.reserve(starts.size());
     for (std::int64_t start : starts) {

@@ -2,14 +2,15 @@
 // over its sampled envelope. The envelope is computed sample by sample as it is needed; no
 // capture is stored.
 //
-// Envelope amplitudes are in the unit where 10 x log10(10 x v x v) is the power in dBm.
+// Envelope amplitudes are in the unit of the analyzer's rms values: burstPowerDbm gives the
+// power in dBm of one, rmsValueForPowerDbm the amplitude of a power.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "simulated_analyzer/bench_setup.h"
 #include "simulated_analyzer/scpi_errors.h"
+#include "simulated_analyzer/simulated_setup.h"
 
 namespace sim {
 
@@ -33,13 +34,6 @@ struct ComputeBudget {
     std::int64_t windows = MAX_COMPRESS_WINDOWS;
     std::int64_t samples = MAX_COMPRESS_SAMPLES;
 };
-
-double amplitudeForDbm(double powerDbm);
-double dbmForAmplitude(double amplitude);
-
-// The envelope amplitude at sample `sample` of a capture whose first burst's rising edge lies
-// `firstBurstUs` microseconds after the capture's start.
-double envelopeAt(const SignalSettings& signal, double firstBurstUs, std::int64_t sample);
 
 struct RmsWindows {
     double offsetS = 0.0;    // start of the first window after the capture's start

@@ -2,19 +2,19 @@
 // answering. The faults of the open and the close are shown with the open and the sessions.
 #include <gtest/gtest.h>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 
 namespace sim::testing {
 namespace {
 
-constexpr tolvane::Microseconds TIMEOUT_US = 2000 * 1000;
+constexpr tolvane::Microseconds TIMEOUT_US = std::chrono::milliseconds(2000);
 
 using BusFaultTest = BusTest;
 
 TEST_F(BusFaultTest, AFailingSerialPollIsAnIoErrorAndLeavesTheStatusByteUntouched) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.bus.serialPollFails = true;
-    openBench(setup);
+    openAnalyzer(setup);
     for (int poll = 1; poll <= 3; ++poll) {
         ViUInt16 statusByte = 0xABCD;
         EXPECT_EQ(simViReadSTB(instrument, &statusByte), VI_ERROR_IO);
@@ -24,14 +24,14 @@ TEST_F(BusFaultTest, AFailingSerialPollIsAnIoErrorAndLeavesTheStatusByteUntouche
 }
 
 TEST_F(BusFaultTest, ADeviceThatStopsAnsweringTimesOutEveryLaterTransfer) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.bus.stopsAnsweringAfterMessages = 2;
-    openBench(setup);
+    openAnalyzer(setup);
     ViUInt16 statusByte = 0xABCD;
     ASSERT_EQ(simViReadSTB(instrument, &statusByte), VI_SUCCESS) << "it answers at first";
     ASSERT_EQ(simViPrintf(instrument, "*CLS\n"), VI_SUCCESS);
     ASSERT_EQ(simViPrintf(instrument, "*IDN?\n"), VI_SUCCESS);
-    ASSERT_EQ(clock.now(), 0);
+    ASSERT_EQ(clock.now(), tolvane::Microseconds::zero());
 
     statusByte = 0xABCD;
     EXPECT_EQ(simViReadSTB(instrument, &statusByte), VI_ERROR_TMO);

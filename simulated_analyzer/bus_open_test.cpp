@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 
 namespace sim::testing {
 namespace {
@@ -78,9 +78,9 @@ TEST_F(OpenTest, OnlyAResourceManagerOpensAnInstrument) {
 }
 
 TEST_F(OpenTest, WithNoDeviceAtTheAddressTheAnalyzerIsNotFound) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.bus.noDeviceAtAddress = true;
-    openBench(setup);
+    openAnalyzer(setup);
     EXPECT_EQ(openStatus, VI_ERROR_RSRC_NFOUND);
     EXPECT_EQ(instrument, VI_NULL);
     EXPECT_EQ(simViOpen(resourceManager, "GPIB0::18::INSTR", VI_NULL, 0, &instrument),
@@ -89,9 +89,9 @@ TEST_F(OpenTest, WithNoDeviceAtTheAddressTheAnalyzerIsNotFound) {
 }
 
 TEST_F(OpenTest, WithNoListenerTheOpenWarnsAndTheSessionExists) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.bus.openWarnsNoListener = true;
-    openBench(setup);
+    openAnalyzer(setup);
     EXPECT_EQ(openStatus, VI_SUCCESS_DEV_NPRESENT);
     EXPECT_GT(openStatus, VI_SUCCESS) << "a success with a warning";
     EXPECT_NE(instrument, VI_NULL);
@@ -105,10 +105,10 @@ TEST_F(OpenTest, TheResourceManagerAnnouncesASimulatedAnalyzerOnlyWhenAsked) {
     ASSERT_EQ(simViOpenDefaultRM(&manager), VI_SUCCESS);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.announceSimulatedOnOpen = true;
-    setup.clock = &clock;
-    resetBench(setup);
+    setup.clock = sharedClock;
+    resetSimulatedBus(setup);
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(simViOpenDefaultRM(&manager), VI_SUCCESS);
     const std::string announced = ::testing::internal::GetCapturedStderr();

@@ -2,7 +2,7 @@
 // byte and is counted; a clear empties what the analyzer had ready to send.
 #include <gtest/gtest.h>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 
 namespace sim::testing {
 namespace {
@@ -26,7 +26,7 @@ TEST_F(PollClearTest, APollShowsMessageAvailableWhileAReplyWaitsAndEachPollIsCou
     ASSERT_EQ(simViRead(instrument, buffer, sizeof buffer, &count), VI_SUCCESS);
     EXPECT_EQ(poll(instrument) & MAV, 0);
     EXPECT_EQ(serialPollCount(), 3);
-    EXPECT_EQ(clock.now(), 0) << "a poll takes no wait";
+    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero()) << "a poll takes no wait";
 }
 
 TEST_F(PollClearTest, ADeviceClearDiscardsTheReplyThatWasReady) {

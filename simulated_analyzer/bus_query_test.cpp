@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 #include "simulated_analyzer/formatted_io.h"
 
 namespace sim::testing {
 namespace {
 
-constexpr tolvane::Microseconds US_PER_MS = 1000;
+using namespace std::chrono_literals;
 
 using QueryTest = BusTest;
 
@@ -34,7 +34,7 @@ TEST_F(QueryTest, AQueryWaitsForItsReplyAsLongAsTheTimeoutAllows) {
     int done = 0;
     EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%d", &done), VI_SUCCESS);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(clock.now(), 20 * US_PER_MS) << "the reply comes when the capture ends";
+    EXPECT_EQ(clock.now(), 20ms) << "the reply comes when the capture ends";
 }
 
 TEST_F(QueryTest, AReplyWithNoIntegerIsAnErrorAndLeavesTheOutValueUntouched) {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 
 namespace sim::testing {
 namespace {
 
-constexpr tolvane::Microseconds US_PER_MS = 1000;
+using namespace std::chrono_literals;
 constexpr ViUInt32 LARGE_READ = 8192;
 constexpr const char* COMPRESS_QUERY = ":CALC:DATA0:COMP? RMS,25E-6,500E-6,4.61538461538E-3\n";
 
@@ -56,18 +56,18 @@ TEST_F(ReadTest, AReadEndsAtTheEndOfTheReplyAndNothingFollowsIt) {
     EXPECT_EQ(reply.status, VI_SUCCESS);
     ASSERT_FALSE(reply.bytes.empty());
     EXPECT_EQ(reply.bytes.find('\n'), reply.bytes.size() - 1) << reply.bytes;
-    EXPECT_EQ(clock.now(), 0) << "a ready reply takes no wait";
+    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero()) << "a ready reply takes no wait";
 
     const Read after = read(LARGE_READ);
     EXPECT_EQ(after.status, VI_ERROR_TMO);
     EXPECT_EQ(after.bytes, "");
-    EXPECT_EQ(clock.now(), 2000 * US_PER_MS);
+    EXPECT_EQ(clock.now(), 2000ms);
 }
 
 TEST_F(ReadTest, LineFeedsAndCarriageReturnsInsideTheDataEndNothing) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.device.staleBytesBeforeBlock = "a\nb\r\n";
-    openBench(setup);
+    openAnalyzer(setup);
     capture(5);
     send(COMPRESS_QUERY);
     const Read block = read(LARGE_READ);
@@ -78,9 +78,9 @@ TEST_F(ReadTest, LineFeedsAndCarriageReturnsInsideTheDataEndNothing) {
 }
 
 TEST_F(ReadTest, AReplySplitOverReadsOfEverySizeArrivesWholeAndInOrder) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.device.staleBytesBeforeBlock = "\r\n\n";
-    openBench(setup);
+    openAnalyzer(setup);
     capture(4);
     send(COMPRESS_QUERY);
     const std::string reply = read(LARGE_READ).bytes;
@@ -108,7 +108,7 @@ TEST_F(ReadTest, AReadOfNoBytesReturnsAtOnceAndLeavesTheReplyWaiting) {
     EXPECT_EQ(nothing.status, VI_SUCCESS_MAX_CNT);
     EXPECT_EQ(nothing.bytes, "");
     EXPECT_EQ(read(LARGE_READ).status, VI_SUCCESS);
-    EXPECT_EQ(clock.now(), 0);
+    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero());
 }
 
 TEST_F(ReadTest, AReadWaitsForAReplyThatComesWithinTheTimeout) {
@@ -119,13 +119,13 @@ TEST_F(ReadTest, AReadWaitsForAReplyThatComesWithinTheTimeout) {
     const Read early = read(LARGE_READ);
     EXPECT_EQ(early.status, VI_ERROR_TMO) << "the capture outlasts a 5 ms timeout";
     EXPECT_EQ(early.bytes, "");
-    EXPECT_EQ(clock.now(), 5 * US_PER_MS);
+    EXPECT_EQ(clock.now(), 5ms);
 
     ASSERT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, 100), VI_SUCCESS);
     const Read done = read(LARGE_READ);
     EXPECT_EQ(done.status, VI_SUCCESS);
     EXPECT_EQ(done.bytes, "1\n");
-    EXPECT_EQ(clock.now(), 20 * US_PER_MS) << "the read ends when the capture does";
+    EXPECT_EQ(clock.now(), 20ms) << "the read ends when the capture does";
     EXPECT_EQ(nextError(), "+0,\"No error\"\n") << "a reply was pending all along";
 }
 
@@ -137,10 +137,10 @@ TEST_F(ReadTest, AReadWithNoQueryToAnswerTimesOutAndTheAnalyzerNotesIt) {
 }
 
 TEST_F(ReadTest, AReplyCutShortGivesTheBytesReceivedThenATimeout) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.device.blockCutAfterHeader = true;
     setup.device.blockCutAfterDataBytes = 3;
-    openBench(setup);
+    openAnalyzer(setup);
     capture(3);
     send(COMPRESS_QUERY);
     const tolvane::Microseconds start = clock.now();
@@ -148,7 +148,7 @@ TEST_F(ReadTest, AReplyCutShortGivesTheBytesReceivedThenATimeout) {
     EXPECT_EQ(cut.status, VI_ERROR_TMO);
     EXPECT_EQ(cut.bytes.size(), 4U + 3U);
     EXPECT_EQ(cut.bytes.rfind("#224", 0), 0U) << cut.bytes;
-    EXPECT_EQ(clock.now() - start, 2000 * US_PER_MS);
+    EXPECT_EQ(clock.now() - start, 2000ms);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 
 namespace sim::testing {
 namespace {
@@ -60,7 +60,7 @@ TEST_F(SessionsTest, EveryInstrumentOperationRefusesAHandleThatIsNoOpenInstrumen
         }
     }
     EXPECT_TRUE(receivedMessages().empty());
-    EXPECT_EQ(clock.now(), 0) << "no refused operation waits";
+    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero()) << "no refused operation waits";
 }
 
 TEST_F(SessionsTest, NullOutPointersAreRefusedAndNothingIsSent) {
@@ -114,10 +114,10 @@ TEST_F(SessionsTest, CloseOfAnUnknownOrNullSessionIsAnError) {
     EXPECT_EQ(simViClose(0x7FFF1234U), VI_ERROR_INV_OBJECT);
 }
 
-TEST_F(SessionsTest, ResettingTheBenchClosesEverySession) {
+TEST_F(SessionsTest, ResettingTheBusClosesEverySession) {
     const ViSession oldManager = resourceManager;
     const ViSession oldInstrument = instrument;
-    openBench(BenchSetup{});
+    openAnalyzer(SimulatedSetup{});
     EXPECT_EQ(simViClear(oldInstrument), VI_ERROR_INV_SESSION);
     EXPECT_EQ(simViClose(oldManager), VI_ERROR_INV_OBJECT);
     EXPECT_NE(instrument, oldInstrument) << "a handle is never given out twice";
@@ -125,9 +125,9 @@ TEST_F(SessionsTest, ResettingTheBenchClosesEverySession) {
 }
 
 TEST_F(SessionsTest, AFailingCloseOfTheResourceManagerStillReleasesItsSessions) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.bus.closeFails = true;
-    openBench(setup);
+    openAnalyzer(setup);
 
     EXPECT_EQ(simViClose(instrument), VI_SUCCESS) << "only the resource manager's close fails";
     ViSession second = VI_NULL;

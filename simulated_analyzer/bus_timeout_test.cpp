@@ -1,15 +1,15 @@
 // Waiting on the simulated bus: every read and query gives up after its session's timeout,
-// measured on the bench clock, and a query that times out leaves its out value alone.
+// measured on the bus clock, and a query that times out leaves its out value alone.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 
 namespace sim::testing {
 namespace {
 
-constexpr tolvane::Microseconds US_PER_MS = 1000;
+using namespace std::chrono_literals;
 
 using TimeoutTest = BusTest;
 
@@ -25,7 +25,8 @@ TEST_F(TimeoutTest, AReadWithNothingToReadWaitsExactlyTheSessionTimeout) {
         ViUInt32 count = 99;
         EXPECT_EQ(simViRead(instrument, buffer, sizeof buffer, &count), VI_ERROR_TMO);
         EXPECT_EQ(count, 0U);
-        EXPECT_EQ(clock.now() - start, timeoutsMs[i] * US_PER_MS) << timeoutsMs[i] << " ms";
+        EXPECT_EQ(clock.now() - start, std::chrono::milliseconds(timeoutsMs[i]))
+            << timeoutsMs[i] << " ms";
     }
 }
 
@@ -36,25 +37,25 @@ TEST_F(TimeoutTest, EachSessionKeepsItsOwnTimeout) {
     ViByte buffer[4];
     ViUInt32 count = 0;
     simViRead(instrument, buffer, sizeof buffer, &count);
-    EXPECT_EQ(clock.now(), 2000 * US_PER_MS);
+    EXPECT_EQ(clock.now(), 2000ms);
     simViRead(second, buffer, sizeof buffer, &count);
-    EXPECT_EQ(clock.now(), 2050 * US_PER_MS);
+    EXPECT_EQ(clock.now(), 2050ms);
 }
 
 TEST_F(TimeoutTest, AnUnansweredQueryTimesOutAndLeavesTheOutValueUntouched) {
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.device.captureNeverEnds = true;
-    openBench(setup);
+    openAnalyzer(setup);
     ASSERT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, 10000), VI_SUCCESS);
     ASSERT_EQ(simViPrintf(instrument, "INIT:IMM\n"), VI_SUCCESS);
     long asLong = -5;
     EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%ld", &asLong), VI_ERROR_TMO);
     EXPECT_EQ(asLong, -5);
-    EXPECT_EQ(clock.now(), 10000 * US_PER_MS);
+    EXPECT_EQ(clock.now(), 10000ms);
     int asInt = -6;
     EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%d", &asInt), VI_ERROR_TMO);
     EXPECT_EQ(asInt, -6);
-    EXPECT_EQ(clock.now(), 20000 * US_PER_MS);
+    EXPECT_EQ(clock.now(), 20000ms);
     EXPECT_EQ(receivedMessages().size(), 3U) << "the query itself was sent each time";
 }
 
@@ -65,7 +66,7 @@ TEST_F(TimeoutTest, OnlyTheTimeoutAttributeIsTakenAndARefusedOneChangesNothing) 
     ViByte buffer[4];
     ViUInt32 count = 0;
     simViRead(instrument, buffer, sizeof buffer, &count);
-    EXPECT_EQ(clock.now(), 2000 * US_PER_MS);
+    EXPECT_EQ(clock.now(), 2000ms);
 }
 
 TEST_F(TimeoutTest, ATimeoutBeyondThirtyTwoBitsOfMillisecondsIsRefused) {
@@ -77,7 +78,7 @@ TEST_F(TimeoutTest, ATimeoutBeyondThirtyTwoBitsOfMillisecondsIsRefused) {
     ViByte buffer[4];
     ViUInt32 count = 0;
     simViRead(instrument, buffer, sizeof buffer, &count);
-    EXPECT_EQ(clock.now(), 2000 * US_PER_MS);
+    EXPECT_EQ(clock.now(), 2000ms);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bus_test_bench.h"
+#include "simulated_analyzer/bus_fixture.h"
 
 namespace sim::testing {
 namespace {
@@ -58,15 +58,15 @@ TEST_F(WriteTest, QueryfRefusesFormatsItCannotCarryOutBeforeSendingAnything) {
         EXPECT_EQ(value, 7);
     }
     EXPECT_TRUE(receivedMessages().empty());
-    EXPECT_EQ(clock.now(), 0);
+    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero());
 }
 
-TEST_F(WriteTest, ResettingTheBenchForgetsWhatWasSentAndPolled) {
+TEST_F(WriteTest, ResettingTheBusForgetsWhatWasSentAndPolled) {
     ASSERT_EQ(simViPrintf(instrument, "*CLS\n"), VI_SUCCESS);
     ViUInt16 statusByte = 0;
     ASSERT_EQ(simViReadSTB(instrument, &statusByte), VI_SUCCESS);
     ASSERT_EQ(serialPollCount(), 1);
-    openBench(BenchSetup{});
+    openAnalyzer(SimulatedSetup{});
     EXPECT_TRUE(receivedMessages().empty());
     EXPECT_EQ(serialPollCount(), 0);
 }

@@ -75,113 +75,121 @@ std::optional<double> numberIn(InstrumentState& state, const Parameter& paramete
     return number.value;
 }
 
-// A setting with one parameter: the query answers its value, the command sets it.
-struct Setting {
-    InstrumentState& state;
-    bool query;
-    const std::vector<Parameter>& parameters;
-    ExecutionContext& context;
+const Parameter* singleParameter(CommandUnit& unit) {
+    return parameterCount(unit.state, unit.parameters, 1, 1) ? &unit.parameters.front() : nullptr;
+}
 
-    // True for the query form, which takes no parameter and answers `text`; false for the
-    // command form, which the caller then carries out.
-    bool queried(const std::string& text) {
-        if (!query) {
-            return false;
-        }
-        if (parameterCount(state, parameters, 0, 0)) {
-            answer(context, text);
-        }
-        return true;
+std::optional<Microseconds> captureEnd(const InstrumentState& state, Microseconds now) {
+    return state.running ? state.running->end : std::optional<Microseconds>(now);
+}
+
+}  // namespace
+
+bool CommandUnit::noParameters() {
+    return parameterCount(state, parameters, 0, 0);
+}
+
+void CommandUnit::answerQuery(const std::string& text) {
+    if (noParameters()) {
+        answer(context, text);
     }
+}
 
-    const Parameter* single() {
-        return parameterCount(state, parameters, 1, 1) ? &parameters.front() : nullptr;
+void CommandUnit::answerChoice(const std::vector<std::string_view>& choices, std::size_t index) {
+    answerQuery(choiceText(choices, index));
+}
+
+bool CommandUnit::queried(const std::string& text) {
+    if (!query) {
+        return false;
     }
+    answerQuery(text);
+    return true;
+}
 
-    void number(double& target, Unit unit, double minimum, double maximum) {
-        if (queried(realText(target))) {
-            return;
-        }
-        if (const Parameter* parameter = single()) {
-            if (auto value = numberIn(state, *parameter, unit, minimum, maximum)) {
-                target = *value;
-            }
-        }
+void CommandUnit::number(double& target, Unit unit, double minimum, double maximum) {
+    if (queried(realText(target))) {
+        return;
     }
-
-    void boolean(bool& target) {
-        if (queried(booleanText(target))) {
-            return;
-        }
-        if (const Parameter* parameter = single()) {
-            const BooleanResult value = parseBoolean(*parameter);
-            if (value.value) {
-                target = *value.value;
-            } else {
-                queueError(state, value.error);
-            }
+    if (const Parameter* parameter = singleParameter(*this)) {
+        if (auto value = numberIn(state, *parameter, unit, minimum, maximum)) {
+            target = *value;
         }
     }
+}
 
-    void choice(std::size_t& target, const std::vector<std::string_view>& choices) {
-        if (queried(choiceText(choices, target))) {
-            return;
-        }
-        if (const Parameter* parameter = single()) {
-            const ChoiceResult value = parseChoice(*parameter, choices);
-            if (value.index) {
-                target = *value.index;
-            } else {
-                queueError(state, value.error);
-            }
+void CommandUnit::boolean(bool& target) {
+    if (queried(booleanText(target))) {
+        return;
+    }
+    if (const Parameter* parameter = singleParameter(*this)) {
+        const BooleanResult value = parseBoolean(*parameter);
+        if (value.value) {
+            target = *value.value;
+        } else {
+            queueError(state, value.error);
         }
     }
+}
 
-    void integer(int& target, int minimum, int maximum) {
-        if (queried(std::to_string(target))) {
-            return;
-        }
-        if (const Parameter* parameter = single()) {
-            if (auto value =
-                    numberIn(state, *parameter, Unit::None, minimum - 0.5, maximum + 0.5 - 1e-9)) {
-                target = static_cast<int>(std::lround(*value));
-            }
+void CommandUnit::choice(std::size_t& target, const std::vector<std::string_view>& choices) {
+    if (queried(choiceText(choices, target))) {
+        return;
+    }
+    if (const Parameter* parameter = singleParameter(*this)) {
+        const ChoiceResult value = parseChoice(*parameter, choices);
+        if (value.index) {
+            target = *value.index;
+        } else {
+            queueError(state, value.error);
         }
     }
+}
 
-    void registerMask(std::uint8_t& target) {
-        int value = target;
-        integer(value, 0, MAX_REGISTER_VALUE);
-        target = static_cast<std::uint8_t>(value);
+void CommandUnit::integer(int& target, int minimum, int maximum) {
+    if (queried(std::to_string(target))) {
+        return;
     }
-};
+    if (const Parameter* parameter = singleParameter(*this)) {
+        if (auto value =
+                numberIn(state, *parameter, Unit::None, minimum - 0.5, maximum + 0.5 - 1e-9)) {
+            target = static_cast<int>(std::lround(*value));
+        }
+    }
+}
 
-void formatData(Setting& setting) {
-    AnalyzerSettings& settings = setting.state.settings;
+void CommandUnit::registerMask(std::uint8_t& target) {
+    int value = target;
+    integer(value, 0, MAX_REGISTER_VALUE);
+    target = static_cast<std::uint8_t>(value);
+}
+
+void formatData(CommandUnit& unit) {
+    AnalyzerSettings& settings = unit.settings();
     const std::string current = settings.dataFormat == FORMAT_REAL
                                     ? "REAL," + std::to_string(settings.realBits)
                                     : "ASC," + std::to_string(ASCII_FORMAT_DIGITS);
-    if (setting.queried(current)) {
+    if (unit.queried(current)) {
         return;
     }
-    if (!parameterCount(setting.state, setting.parameters, 1, 2)) {
+    if (!parameterCount(unit.state, unit.parameters, 1, 2)) {
         return;
     }
-    const ChoiceResult format = parseChoice(setting.parameters[0], dataFormats());
+    const ChoiceResult format = parseChoice(unit.parameters[0], dataFormats());
     if (!format.index) {
-        queueError(setting.state, format.error);
+        queueError(unit.state, format.error);
         return;
     }
     int bits = 32;
-    if (setting.parameters.size() == 2) {
+    if (unit.parameters.size() == 2) {
         const auto length =
-            numberIn(setting.state, setting.parameters[1], Unit::None, 0, MAX_REGISTER_VALUE);
+            numberIn(unit.state, unit.parameters[1], Unit::None, 0, MAX_REGISTER_VALUE);
         if (!length) {
             return;
         }
         bits = static_cast<int>(std::lround(*length));
         if (*format.index == FORMAT_REAL && bits != 32 && bits != 64) {
-            queueError(setting.state, DATA_OUT_OF_RANGE);
+            queueError(unit.state, DATA_OUT_OF_RANGE);
             return;
         }
     }
@@ -191,14 +199,8 @@ void formatData(Setting& setting) {
     }
 }
 
-void noParameters(InstrumentState& state, const std::vector<Parameter>& parameters,
-                  void (*action)(InstrumentState&, ExecutionContext&), ExecutionContext& context) {
-    if (parameterCount(state, parameters, 0, 0)) {
-        action(state, context);
-    }
-}
-
-void startCapture(InstrumentState& state, ExecutionContext& context) {
+void startCapture(CommandUnit& unit) {
+    InstrumentState& state = unit.state;
     if (state.running) {
         queueError(state, INIT_IGNORED);
         return;
@@ -207,16 +209,17 @@ void startCapture(InstrumentState& state, ExecutionContext& context) {
     capture.samples =
         static_cast<std::int64_t>(std::llround(state.settings.sweepTimeS / SAMPLE_INTERVAL_S));
     if (!state.faults.captureNeverEnds) {
-        capture.end = context.now + capture.samples;
+        capture.end = unit.context.now + Microseconds(capture.samples);
     }
     capture.firstBurstUs =
         state.settings.triggerSource == TRIGGER_IF ? 0.0 : FREE_RUN_FIRST_BURST_US;
     state.running = capture;
-    advanceTo(state, context.now);
+    advanceTo(state, unit.context.now);
 }
 
 // *RST restores the defaults of the selected mode; the mode itself stays selected.
-void reset(InstrumentState& state, ExecutionContext&) {
+void reset(CommandUnit& unit) {
+    InstrumentState& state = unit.state;
     const std::size_t mode = state.settings.instrumentMode;
     state.settings = AnalyzerSettings{};
     state.settings.instrumentMode = mode;
@@ -225,49 +228,56 @@ void reset(InstrumentState& state, ExecutionContext&) {
     state.operationCompletePending = false;
 }
 
-void clearStatus(InstrumentState& state, ExecutionContext&) {
+void clearStatus(CommandUnit& unit) {
+    InstrumentState& state = unit.state;
     state.status.eventStatus = 0;
     state.status.operationEvent = 0;
     state.errors.entries.clear();
     state.operationCompletePending = false;
 }
 
-void operationComplete(InstrumentState& state, ExecutionContext&) {
-    if (state.running) {
+// The command form waits for the running capture; the query answers "1" when it has ended.
+void operationComplete(CommandUnit& unit) {
+    InstrumentState& state = unit.state;
+    if (!unit.noParameters()) {
+        return;
+    }
+    if (unit.query) {
+        answerAt(unit.context, "1", captureEnd(state, unit.context.now));
+    } else if (state.running) {
         state.operationCompletePending = true;
     } else {
         state.status.eventStatus |= ESR_OPERATION_COMPLETE;
     }
 }
 
-void waitForCapture(InstrumentState& state, ExecutionContext& context) {
-    if (state.running) {
-        context.holdUntil = later(context.holdUntil, state.running->end);
+void waitForCapture(CommandUnit& unit) {
+    if (unit.state.running) {
+        unit.context.holdUntil = later(unit.context.holdUntil, unit.state.running->end);
     }
 }
 
-void selectWaveform(InstrumentState& state, ExecutionContext&) {
-    state.settings.measurement = MEASUREMENT_WAVEFORM;
+void selectWaveform(CommandUnit& unit) {
+    unit.settings().measurement = MEASUREMENT_WAVEFORM;
 }
 
-std::optional<Microseconds> captureEnd(const InstrumentState& state, Microseconds now) {
-    return state.running ? state.running->end : std::optional<Microseconds>(now);
-}
-
-void systemError(InstrumentState& state, ExecutionContext& context) {
+void systemError(CommandUnit& unit) {
+    InstrumentState& state = unit.state;
     if (state.faults.errorQueueNeverAnswers) {
-        answerAt(context, formatErrorEntry(QueuedError{}), std::nullopt);
+        answerAt(unit.context, formatErrorEntry(QueuedError{}), std::nullopt);
         return;
     }
     QueuedError entry = takeOldestError(state.errors);
     if (entry.number == NO_ERROR.number && state.faults.errorQueueNeverEmpty) {
         entry = QueuedError{DEVICE_SPECIFIC_ERROR.number, std::string(DEVICE_SPECIFIC_ERROR.text)};
     }
-    answer(context, formatErrorEntry(entry));
+    answer(unit.context, formatErrorEntry(entry));
 }
 
-void compress(InstrumentState& state, const std::vector<Parameter>& parameters,
-              ExecutionContext& context) {
+void compress(CommandUnit& unit) {
+    InstrumentState& state = unit.state;
+    const std::vector<Parameter>& parameters = unit.parameters;
+    ExecutionContext& context = unit.context;
     constexpr std::size_t COMPRESS_PARAMETERS = 4;
     if (!parameterCount(state, parameters, COMPRESS_PARAMETERS, COMPRESS_PARAMETERS)) {
         return;
@@ -312,114 +322,37 @@ void compress(InstrumentState& state, const std::vector<Parameter>& parameters,
     answerAt(context, std::move(block.bytes), readyAt, block.cut);
 }
 
-std::uint8_t statusByteNow(const InstrumentState& state, const ExecutionContext& context) {
-    const bool messageAvailable = !context.replies.empty() && !state.faults.mavNeverSet;
+// Reading the operation event register empties it.
+void operationEvent(CommandUnit& unit) {
+    if (unit.noParameters()) {
+        answer(unit.context, std::to_string(unit.state.status.operationEvent));
+        unit.state.status.operationEvent = 0;
+    }
+}
+
+// Reading the standard event status register empties it.
+void eventStatusRegister(CommandUnit& unit) {
+    if (unit.noParameters()) {
+        answer(unit.context, std::to_string(unit.state.status.eventStatus));
+        unit.state.status.eventStatus = 0;
+    }
+}
+
+void statusByte(CommandUnit& unit) {
+    const InstrumentState& state = unit.state;
+    const bool messageAvailable = !unit.context.replies.empty() && !state.faults.mavNeverSet;
     const std::uint8_t summary =
         summaryBits(state.status, !state.errors.entries.empty(), messageAvailable);
-    return masterSummary(state.status, summary)
-               ? static_cast<std::uint8_t>(summary | STB_SERVICE_REQUEST)
-               : summary;
+    const std::uint8_t byte = masterSummary(state.status, summary)
+                                  ? static_cast<std::uint8_t>(summary | STB_SERVICE_REQUEST)
+                                  : summary;
+    unit.answerQuery(std::to_string(byte));
 }
 
-// A query that takes no parameter and answers `text`.
-void plainQuery(InstrumentState& state, const std::vector<Parameter>& parameters,
-                ExecutionContext& context, const std::string& text) {
-    if (parameterCount(state, parameters, 0, 0)) {
-        answer(context, text);
-    }
-}
-
-}  // namespace
-
-void executeUnit(InstrumentState& state, CommandId command, bool query,
+void executeUnit(InstrumentState& state, const CommandEntry& command, bool query,
                  const std::vector<Parameter>& parameters, ExecutionContext& context) {
-    AnalyzerSettings& s = state.settings;
-    Setting setting{state, query, parameters, context};
-    switch (command) {
-        case CommandId::InstrumentSelect:
-            return setting.choice(s.instrumentMode, instrumentModes());
-        case CommandId::DisplayEnable:
-            return setting.boolean(s.displayEnabled);
-        case CommandId::FormatData:
-            return formatData(setting);
-        case CommandId::FormatBorder:
-            return setting.choice(s.byteOrder, byteOrders());
-        case CommandId::ConfigureWaveform:
-            return noParameters(state, parameters, selectWaveform, context);
-        case CommandId::ConfigureQuery:
-            return plainQuery(state, parameters, context,
-                              choiceText(measurements(), s.measurement));
-        case CommandId::InitiateContinuous:
-            return setting.boolean(s.continuous);
-        case CommandId::InitiateImmediate:
-            return noParameters(state, parameters, startCapture, context);
-        case CommandId::CalibrationAuto:
-            return setting.boolean(s.autoCalibration);
-        case CommandId::FrequencyCenter:
-            return setting.number(s.centerFrequencyHz, Unit::Hertz, 0.0, MAX_CENTER_FREQUENCY_HZ);
-        case CommandId::AcquisitionPacking:
-            return setting.choice(s.packing, packings());
-        case CommandId::BandwidthType:
-            return setting.choice(s.bandwidthType, bandwidthTypes());
-        case CommandId::DecimateFactor:
-            return setting.integer(s.decimationFactor, MIN_DECIMATION, MAX_DECIMATION);
-        case CommandId::DecimateState:
-            return setting.boolean(s.decimationOn);
-        case CommandId::ReferenceLevel:
-            return setting.number(s.referenceLevelDbm, Unit::DecibelMilliwatt,
-                                  MIN_REFERENCE_LEVEL_DBM, MAX_REFERENCE_LEVEL_DBM);
-        case CommandId::ResolutionBandwidth:
-            return setting.number(s.resolutionBandwidthHz, Unit::Hertz, MIN_RESOLUTION_BANDWIDTH_HZ,
-                                  MAX_RESOLUTION_BANDWIDTH_HZ);
-        case CommandId::Attenuation:
-            return setting.number(s.attenuationDb, Unit::Decibel, 0.0, MAX_ATTENUATION_DB);
-        case CommandId::TriggerSource:
-            return setting.choice(s.triggerSource, triggerSources());
-        case CommandId::IfTriggerLevel:
-            return setting.number(s.ifTriggerLevelDbm, Unit::DecibelMilliwatt,
-                                  MIN_IF_TRIGGER_LEVEL_DBM, MAX_IF_TRIGGER_LEVEL_DBM);
-        case CommandId::SweepTime:
-            return setting.number(s.sweepTimeS, Unit::Second, 0.0, MAX_SWEEP_TIME_S);
-        case CommandId::CompressData:
-            return compress(state, parameters, context);
-        case CommandId::OperationEvent:
-            if (parameterCount(state, parameters, 0, 0)) {
-                answer(context, std::to_string(state.status.operationEvent));
-                state.status.operationEvent = 0;
-            }
-            return;
-        case CommandId::SystemError:
-            return noParameters(state, parameters, systemError, context);
-        case CommandId::Identify:
-            return plainQuery(state, parameters, context, std::string(IDENTITY));
-        case CommandId::OperationComplete:
-            if (!query) {
-                return noParameters(state, parameters, operationComplete, context);
-            }
-            if (parameterCount(state, parameters, 0, 0)) {
-                answerAt(context, "1", captureEnd(state, context.now));
-            }
-            return;
-        case CommandId::EventStatusRegister:
-            if (parameterCount(state, parameters, 0, 0)) {
-                answer(context, std::to_string(state.status.eventStatus));
-                state.status.eventStatus = 0;
-            }
-            return;
-        case CommandId::StatusByte:
-            return plainQuery(state, parameters, context,
-                              std::to_string(statusByteNow(state, context)));
-        case CommandId::ServiceRequestEnable:
-            return setting.registerMask(state.status.serviceRequestEnable);
-        case CommandId::EventStatusEnable:
-            return setting.registerMask(state.status.eventStatusEnable);
-        case CommandId::Wait:
-            return noParameters(state, parameters, waitForCapture, context);
-        case CommandId::ClearStatus:
-            return noParameters(state, parameters, clearStatus, context);
-        case CommandId::Reset:
-            return noParameters(state, parameters, reset, context);
-    }
+    CommandUnit unit{state, query, parameters, context};
+    command.handler(unit);
 }
 
 }  // namespace sim

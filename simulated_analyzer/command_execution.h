@@ -1,5 +1,6 @@
 // What each command and query of the analyzer does to its state, and the reply a query
-// leaves. The device calls this once per program message unit whose header resolved.
+// leaves. The device calls the handler of the command table's row once per program message
+// unit whose header resolved.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "simulated_analyzer/burst_signal.h"
 #include "simulated_analyzer/command_table.h"
 #include "simulated_analyzer/instrument_state.h"
+#include "simulated_analyzer/scpi_numbers.h"
 #include "simulated_analyzer/scpi_parser.h"
 
 namespace sim {
@@ -31,7 +33,7 @@ struct ReplyPart {
 };
 
 struct ExecutionContext {
-    tolvane::Microseconds now = 0;
+    tolvane::Microseconds now{0};
     // *WAI holds the replies of the units after it until the running capture has ended.
     std::optional<tolvane::Microseconds> holdUntil;  // nothing: held for ever
     std::vector<ReplyPart> replies;
@@ -39,7 +41,57 @@ struct ExecutionContext {
     ComputeBudget* budget = nullptr;
 };
 
-void executeUnit(InstrumentState& state, CommandId command, bool query,
+// One resolved unit of a program message, as its handler sees it, with what the handlers of
+// the simple settings share: a setting with one parameter, whose query answers its value
+// and whose command sets it.
+struct CommandUnit {
+    InstrumentState& state;
+    bool query;
+    const std::vector<Parameter>& parameters;
+    ExecutionContext& context;
+
+    AnalyzerSettings& settings() { return state.settings; }
+
+    // Checks that the unit has no parameter, queueing -108 otherwise.
+    bool noParameters();
+    // Answers `text` at once, if the unit has no parameter.
+    void answerQuery(const std::string& text);
+    void answerChoice(const std::vector<std::string_view>& choices, std::size_t index);
+    // True for the query form, which takes no parameter and answers `text`; false for the
+    // command form, which the caller then carries out.
+    bool queried(const std::string& text);
+
+    void number(double& target, Unit unit, double minimum, double maximum);
+    void boolean(bool& target);
+    void choice(std::size_t& target, const std::vector<std::string_view>& choices);
+    void integer(int& target, int minimum, int maximum);
+    void registerMask(std::uint8_t& target);
+};
+
+// Runs `action` when the unit has no parameter; queues -108 otherwise.
+template <void (*action)(CommandUnit&)>
+void withoutParameters(CommandUnit& unit) {
+    if (unit.noParameters()) {
+        action(unit);
+    }
+}
+
+// The handlers of the rows that are more than one setting.
+void formatData(CommandUnit& unit);
+void selectWaveform(CommandUnit& unit);
+void startCapture(CommandUnit& unit);
+void compress(CommandUnit& unit);
+void operationEvent(CommandUnit& unit);
+void systemError(CommandUnit& unit);
+void operationComplete(CommandUnit& unit);
+void eventStatusRegister(CommandUnit& unit);
+void statusByte(CommandUnit& unit);
+void waitForCapture(CommandUnit& unit);
+void clearStatus(CommandUnit& unit);
+void reset(CommandUnit& unit);
+
+// Runs the unit's handler.
+void executeUnit(InstrumentState& state, const CommandEntry& command, bool query,
                  const std::vector<Parameter>& parameters, ExecutionContext& context);
 
 }  // namespace sim

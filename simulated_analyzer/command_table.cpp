@@ -2,57 +2,90 @@
 
 #include <string>
 
+#include "simulated_analyzer/analyzer_settings.h"
+#include "simulated_analyzer/command_execution.h"
+#include "simulated_analyzer/scpi_numbers.h"
+
 namespace sim {
 namespace {
 
-struct CommandEntry {
-    CommandId id;
-    // Nodes separated by ':'; [NODE] is optional; a trailing # takes a numeric suffix, which
-    // must then lie in suffixMin..suffixMax (1 when none is typed). A leading * marks a
-    // common command.
-    std::string_view pattern;
-    bool takesCommand;
-    bool takesQuery;
-    int suffixMin = 1;
-    int suffixMax = 1;
-};
-
 const std::vector<CommandEntry>& commandTable() {
+    using F = Forms;
     static const std::vector<CommandEntry> TABLE = {
-        {CommandId::InstrumentSelect, "INSTrument:[SELect]", true, true},
-        {CommandId::DisplayEnable, "DISPlay:ENABle", true, true},
-        {CommandId::FormatData, "FORMat:[DATA]", true, true},
-        {CommandId::FormatBorder, "FORMat:BORDer", true, true},
-        {CommandId::ConfigureWaveform, "CONFigure:WAVeform", true, false},
-        {CommandId::ConfigureQuery, "CONFigure", false, true},
-        {CommandId::InitiateContinuous, "INITiate:CONTinuous", true, true},
-        {CommandId::InitiateImmediate, "INITiate:[IMMediate]", true, false},
-        {CommandId::CalibrationAuto, "CALibration:AUTO", true, true},
-        {CommandId::FrequencyCenter, "FREQuency:CENTer", true, true},
-        {CommandId::AcquisitionPacking, "WAVeform:ACQuisition:PACKing", true, true},
-        {CommandId::BandwidthType, "WAVeform:BANDwidth:TYPE", true, true},
-        {CommandId::DecimateFactor, "WAVeform:DECimate:FACTor", true, true},
-        {CommandId::DecimateState, "WAVeform:DECimate:STATe", true, true},
-        {CommandId::ReferenceLevel, "DISPlay:WAVeform:WINDow#:TRACe:Y:RLEVel", true, true},
-        {CommandId::ResolutionBandwidth, "WAVeform:BWIDth:RESolution", true, true},
-        {CommandId::Attenuation, "POWer:RF:ATTenuation", true, true},
-        {CommandId::TriggerSource, "WAVeform:TRIGger:SOURce", true, true},
-        {CommandId::IfTriggerLevel, "TRIGger:SEQuence:IF:LEVel", true, true},
-        {CommandId::SweepTime, "WAVeform:SWEep:TIME", true, true},
-        {CommandId::CompressData, "CALCulate:DATA#:COMPress", false, true, 0, 0},
-        {CommandId::OperationEvent, "STATus:OPERation:[EVENt]", false, true},
-        {CommandId::SystemError, "SYSTem:ERRor:[NEXT]", false, true},
-        {CommandId::Identify, "*IDN", false, true},
-        {CommandId::OperationComplete, "*OPC", true, true},
-        {CommandId::EventStatusRegister, "*ESR", false, true},
-        {CommandId::StatusByte, "*STB", false, true},
-        {CommandId::ServiceRequestEnable, "*SRE", true, true},
-        {CommandId::EventStatusEnable, "*ESE", true, true},
-        {CommandId::Wait, "*WAI", true, false},
-        {CommandId::ClearStatus, "*CLS", true, false},
-        {CommandId::Reset, "*RST", true, false},
+        {"INSTrument:[SELect]", F::CommandAndQuery,
+         [](CommandUnit& u) { u.choice(u.settings().instrumentMode, instrumentModes()); }},
+        {"DISPlay:ENABle", F::CommandAndQuery,
+         [](CommandUnit& u) { u.boolean(u.settings().displayEnabled); }},
+        {"FORMat:[DATA]", F::CommandAndQuery, formatData},
+        {"FORMat:BORDer", F::CommandAndQuery,
+         [](CommandUnit& u) { u.choice(u.settings().byteOrder, byteOrders()); }},
+        {"CONFigure:WAVeform", F::CommandOnly, withoutParameters<selectWaveform>},
+        {"CONFigure", F::QueryOnly,
+         [](CommandUnit& u) { u.answerChoice(measurements(), u.settings().measurement); }},
+        {"INITiate:CONTinuous", F::CommandAndQuery,
+         [](CommandUnit& u) { u.boolean(u.settings().continuous); }},
+        {"INITiate:[IMMediate]", F::CommandOnly, withoutParameters<startCapture>},
+        {"CALibration:AUTO", F::CommandAndQuery,
+         [](CommandUnit& u) { u.boolean(u.settings().autoCalibration); }},
+        {"FREQuency:CENTer", F::CommandAndQuery,
+         [](CommandUnit& u) {
+             u.number(u.settings().centerFrequencyHz, Unit::Hertz, 0.0, MAX_CENTER_FREQUENCY_HZ);
+         }},
+        {"WAVeform:ACQuisition:PACKing", F::CommandAndQuery,
+         [](CommandUnit& u) { u.choice(u.settings().packing, packings()); }},
+        {"WAVeform:BANDwidth:TYPE", F::CommandAndQuery,
+         [](CommandUnit& u) { u.choice(u.settings().bandwidthType, bandwidthTypes()); }},
+        {"WAVeform:DECimate:FACTor", F::CommandAndQuery,
+         [](CommandUnit& u) {
+             u.integer(u.settings().decimationFactor, MIN_DECIMATION, MAX_DECIMATION);
+         }},
+        {"WAVeform:DECimate:STATe", F::CommandAndQuery,
+         [](CommandUnit& u) { u.boolean(u.settings().decimationOn); }},
+        {"DISPlay:WAVeform:WINDow#:TRACe:Y:RLEVel", F::CommandAndQuery,
+         [](CommandUnit& u) {
+             u.number(u.settings().referenceLevelDbm, Unit::DecibelMilliwatt,
+                      MIN_REFERENCE_LEVEL_DBM, MAX_REFERENCE_LEVEL_DBM);
+         }},
+        {"WAVeform:BWIDth:RESolution", F::CommandAndQuery,
+         [](CommandUnit& u) {
+             u.number(u.settings().resolutionBandwidthHz, Unit::Hertz, MIN_RESOLUTION_BANDWIDTH_HZ,
+                      MAX_RESOLUTION_BANDWIDTH_HZ);
+         }},
+        {"POWer:RF:ATTenuation", F::CommandAndQuery,
+         [](CommandUnit& u) {
+             u.number(u.settings().attenuationDb, Unit::Decibel, 0.0, MAX_ATTENUATION_DB);
+         }},
+        {"WAVeform:TRIGger:SOURce", F::CommandAndQuery,
+         [](CommandUnit& u) { u.choice(u.settings().triggerSource, triggerSources()); }},
+        {"TRIGger:SEQuence:IF:LEVel", F::CommandAndQuery,
+         [](CommandUnit& u) {
+             u.number(u.settings().ifTriggerLevelDbm, Unit::DecibelMilliwatt,
+                      MIN_IF_TRIGGER_LEVEL_DBM, MAX_IF_TRIGGER_LEVEL_DBM);
+         }},
+        {"WAVeform:SWEep:TIME", F::CommandAndQuery,
+         [](CommandUnit& u) {
+             u.number(u.settings().sweepTimeS, Unit::Second, 0.0, MAX_SWEEP_TIME_S);
+         }},
+        {"CALCulate:DATA#:COMPress", F::QueryOnly, compress, 0, 0},
+        {"STATus:OPERation:[EVENt]", F::QueryOnly, operationEvent},
+        {"SYSTem:ERRor:[NEXT]", F::QueryOnly, withoutParameters<systemError>},
+        {"*IDN", F::QueryOnly, [](CommandUnit& u) { u.answerQuery(std::string(IDENTITY)); }},
+        {"*OPC", F::CommandAndQuery, operationComplete},
+        {"*ESR", F::QueryOnly, eventStatusRegister},
+        {"*STB", F::QueryOnly, statusByte},
+        {"*SRE", F::CommandAndQuery,
+         [](CommandUnit& u) { u.registerMask(u.state.status.serviceRequestEnable); }},
+        {"*ESE", F::CommandAndQuery,
+         [](CommandUnit& u) { u.registerMask(u.state.status.eventStatusEnable); }},
+        {"*WAI", F::CommandOnly, withoutParameters<waitForCapture>},
+        {"*CLS", F::CommandOnly, withoutParameters<clearStatus>},
+        {"*RST", F::CommandOnly, withoutParameters<reset>},
     };
     return TABLE;
+}
+
+bool takesForm(Forms forms, bool query) {
+    return query ? forms != Forms::CommandOnly : forms != Forms::QueryOnly;
 }
 
 struct PatternNode {
@@ -108,7 +141,7 @@ bool matchNodes(const std::vector<HeaderNode>& typed, std::size_t typedAt,
 }  // namespace
 
 ResolvedHeader resolveHeader(bool common, const std::vector<HeaderNode>& nodes, bool query) {
-    ResolvedHeader resolved{std::nullopt, UNDEFINED_HEADER};
+    ResolvedHeader resolved{nullptr, UNDEFINED_HEADER};
     for (const CommandEntry& entry : commandTable()) {
         const bool entryCommon = entry.pattern.front() == '*';
         if (entryCommon != common) {
@@ -122,14 +155,14 @@ ResolvedHeader resolveHeader(bool common, const std::vector<HeaderNode>& nodes, 
         } else if (!matchNodes(nodes, 0, patternNodes(entry.pattern), 0, suffix)) {
             continue;
         }
-        if (!(query ? entry.takesQuery : entry.takesCommand)) {
+        if (!takesForm(entry.forms, query)) {
             continue;
         }
         if (suffix && (*suffix < entry.suffixMin || *suffix > entry.suffixMax)) {
             resolved.error = HEADER_SUFFIX_OUT_OF_RANGE;
             continue;
         }
-        return ResolvedHeader{entry.id, NO_ERROR};
+        return ResolvedHeader{&entry, NO_ERROR};
     }
     return resolved;
 }

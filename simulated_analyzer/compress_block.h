@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bench_setup.h"
+#include "simulated_analyzer/simulated_setup.h"
 
 namespace sim {
 

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "simulated_analyzer/analyzer_test_bench.h"
+#include "power/power_dbm.h"
+#include "simulated_analyzer/analyzer_fixture.h"
 #include "simulated_analyzer/burst_signal.h"
 
 namespace sim::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 std::string twoDecimals(double dbm) {
     char text[32];
@@ -18,15 +21,15 @@ std::string twoDecimals(double dbm) {
 }
 
 // Runs the program's sequence up to the compress reply and returns it whole.
-std::string measure(AnalyzerBench& bench, int bursts, std::string_view byteOrder = "SWAP") {
-    bench.send(SETUP_MESSAGE);
-    bench.send(":FORM:BORD " + std::string(byteOrder) + "\n");
-    bench.send(sweepMessage(bursts));
-    EXPECT_EQ(bench.query("STAT:OPER:EVENT?\n"), "0\n");
-    bench.send("INIT:IMM\n");
-    EXPECT_EQ(bench.query("*OPC?\n"), "1\n");
-    bench.send(COMPRESS_QUERY);
-    return bench.readReply();
+std::string measure(AnalyzerFixture& analyzer, int bursts, std::string_view byteOrder = "SWAP") {
+    analyzer.send(SETUP_MESSAGE);
+    analyzer.send(":FORM:BORD " + std::string(byteOrder) + "\n");
+    analyzer.send(sweepMessage(bursts));
+    EXPECT_EQ(analyzer.query("STAT:OPER:EVENT?\n"), "0\n");
+    analyzer.send("INIT:IMM\n");
+    EXPECT_EQ(analyzer.query("*OPC?\n"), "1\n");
+    analyzer.send(COMPRESS_QUERY);
+    return analyzer.awaitReply();
 }
 
 TEST(CompressBlock, OneValuePerBurstAtTheBurstsPowerInEitherByteOrder) {
@@ -37,63 +40,63 @@ TEST(CompressBlock, OneValuePerBurstAtTheBurstsPowerInEitherByteOrder) {
     };
     for (const Case& c : {Case{"SWAP", true, 450}, Case{"NORM", false, 7}}) {
         SCOPED_TRACE(c.byteOrder);
-        BenchSetup setup;
+        SimulatedSetup setup;
         setup.signal.seed = 42;
         setup.signal.nominalPowerDbm = -12.3;
         setup.signal.powerSpreadDb = 1.0;
-        AnalyzerBench bench(setup);
+        AnalyzerFixture analyzer(setup);
         const DecodedBlock block =
-            decodeBlock(measure(bench, c.bursts, c.byteOrder), c.leastSignificantFirst);
+            decodeBlock(measure(analyzer, c.bursts, c.byteOrder), c.leastSignificantFirst);
         ASSERT_TRUE(block.wellFormed);
         ASSERT_EQ(block.values.size(), static_cast<std::size_t>(c.bursts));
         for (int i = 0; i < c.bursts; ++i) {
-            const double dbm = dbmForAmplitude(block.values[static_cast<std::size_t>(i)]);
-            EXPECT_NEAR(dbm, burstPowerDbm(setup.signal, i), 1e-9) << "burst " << i;
-            EXPECT_EQ(twoDecimals(dbm), twoDecimals(burstPowerDbm(setup.signal, i)));
+            const double dbm = tolvane::burstPowerDbm(block.values[static_cast<std::size_t>(i)]);
+            EXPECT_NEAR(dbm, nominalBurstPowerDbm(setup.signal, i), 1e-9) << "burst " << i;
+            EXPECT_EQ(twoDecimals(dbm), twoDecimals(nominalBurstPowerDbm(setup.signal, i)));
         }
-        EXPECT_EQ(bench.drainErrors(), std::vector<std::string>{});
+        EXPECT_EQ(analyzer.drainErrors(), std::vector<std::string>{});
     }
 }
 
 TEST(CompressBlock, ZeroSweepGivesAnEmptyBlock) {
-    AnalyzerBench bench;
-    EXPECT_EQ(measure(bench, 0), "#10\n");
+    AnalyzerFixture analyzer;
+    EXPECT_EQ(measure(analyzer, 0), "#10\n");
 }
 
 TEST(CompressBlock, MoreWindowsThanFiveHundredAreAllSent) {
-    AnalyzerBench bench;
-    const std::string reply = measure(bench, 600);
+    AnalyzerFixture analyzer;
+    const std::string reply = measure(analyzer, 600);
     EXPECT_EQ(reply.substr(0, 6), "#44800");
     EXPECT_EQ(decodeBlock(reply, true).values.size(), 600U);
 }
 
 TEST(CompressBlock, ReplyIsReadyAfterTheProcessingTimeAndAfterTheCapture) {
-    BenchSetup setup;
-    setup.timing.compressProcessing = 45000;
-    AnalyzerBench bench(setup);
-    bench.send(SETUP_MESSAGE);
-    bench.send(sweepMessage(10));  // 46154 us
-    bench.now = 1000;
-    bench.send("INIT:IMM\n");
-    bench.send(COMPRESS_QUERY);  // arrives during the capture: waits for its end
-    EXPECT_TRUE(bench.device.replyPending(bench.now));
-    EXPECT_EQ(bench.device.nextReplyByteAt(bench.now), 1000 + 46154 + 45000);
-    EXPECT_EQ(bench.device.serialPoll(1000 + 46154 + 44999) & 0x10, 0);
-    EXPECT_EQ(bench.device.serialPoll(1000 + 46154 + 45000) & 0x10, 0x10);
+    SimulatedSetup setup;
+    setup.timing.compressProcessing = 45000us;
+    AnalyzerFixture analyzer(setup);
+    analyzer.send(SETUP_MESSAGE);
+    analyzer.send(sweepMessage(10));  // 46154 us
+    analyzer.now = 1000us;
+    analyzer.send("INIT:IMM\n");
+    analyzer.send(COMPRESS_QUERY);  // arrives during the capture: waits for its end
+    EXPECT_TRUE(analyzer.device.replyPending(analyzer.now));
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), 1000us + 46154us + 45000us);
+    EXPECT_EQ(analyzer.device.serialPoll(1000us + 46154us + 44999us) & 0x10, 0);
+    EXPECT_EQ(analyzer.device.serialPoll(1000us + 46154us + 45000us) & 0x10, 0x10);
 }
 
 TEST(CompressBlock, WithoutTheIfTriggerTheWindowsMissTheBursts) {
-    AnalyzerBench bench;
-    bench.send(SETUP_MESSAGE);
-    bench.send(":WAV:TRIG:SOUR IMM\n");
-    bench.send(sweepMessage(4));
-    bench.send("INIT:IMM\n");
-    bench.query("*OPC?\n");
-    bench.send(COMPRESS_QUERY);
-    const DecodedBlock block = decodeBlock(bench.readReply(), true);
+    AnalyzerFixture analyzer;
+    analyzer.send(SETUP_MESSAGE);
+    analyzer.send(":WAV:TRIG:SOUR IMM\n");
+    analyzer.send(sweepMessage(4));
+    analyzer.send("INIT:IMM\n");
+    analyzer.query("*OPC?\n");
+    analyzer.send(COMPRESS_QUERY);
+    const DecodedBlock block = decodeBlock(analyzer.awaitReply(), true);
     ASSERT_EQ(block.values.size(), 4U);
     for (double value : block.values) {
-        EXPECT_NEAR(dbmForAmplitude(value), SignalSettings{}.noiseFloorDbm, 1e-9);
+        EXPECT_NEAR(tolvane::burstPowerDbm(value), SignalSettings{}.noiseFloorDbm, 1e-9);
     }
 }
 
@@ -102,7 +105,7 @@ TEST(CompressBlock, OtherDataFormatsAnswerInTheirOwnForm) {
         std::string_view format;
         std::string_view reply;
     };
-    BenchSetup setup;
+    SimulatedSetup setup;
     setup.signal.powerSpreadDb = 0.0;
     setup.signal.nominalPowerDbm = 0.0;  // amplitude sqrt(0.1)
     const Case cases[] = {
@@ -112,14 +115,14 @@ TEST(CompressBlock, OtherDataFormatsAnswerInTheirOwnForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        AnalyzerBench bench(setup);
-        bench.send(SETUP_MESSAGE);
-        bench.send(std::string(c.format) + "\n");
-        bench.send(sweepMessage(2));
-        bench.send("INIT:IMM\n");
-        bench.query("*OPC?\n");
-        bench.send(COMPRESS_QUERY);
-        EXPECT_EQ(bench.readReply(), c.reply);
+        AnalyzerFixture analyzer(setup);
+        analyzer.send(SETUP_MESSAGE);
+        analyzer.send(std::string(c.format) + "\n");
+        analyzer.send(sweepMessage(2));
+        analyzer.send("INIT:IMM\n");
+        analyzer.query("*OPC?\n");
+        analyzer.send(COMPRESS_QUERY);
+        EXPECT_EQ(analyzer.awaitReply(), c.reply);
     }
 }
 
@@ -132,12 +135,12 @@ TEST(CompressBlock, BurstPowersAreSeededQuantizedAndWithinTheSpread) {
     otherSeed.seed = 8;
     int differing = 0;
     for (int i = 0; i < 1000; ++i) {
-        const double p = burstPowerDbm(signal, i);
-        EXPECT_EQ(p, burstPowerDbm(signal, i));
+        const double p = nominalBurstPowerDbm(signal, i);
+        EXPECT_EQ(p, nominalBurstPowerDbm(signal, i));
         EXPECT_LE(std::fabs(p - signal.nominalPowerDbm), signal.powerSpreadDb);
         EXPECT_EQ(p, std::round(p * 100.0) / 100.0);
-        differing += p != burstPowerDbm(otherSeed, i) ? 1 : 0;
-        if (i > 0 && p != burstPowerDbm(signal, i - 1)) {
+        differing += p != nominalBurstPowerDbm(otherSeed, i) ? 1 : 0;
+        if (i > 0 && p != nominalBurstPowerDbm(signal, i - 1)) {
             ++differing;
         }
     }
@@ -145,12 +148,12 @@ TEST(CompressBlock, BurstPowersAreSeededQuantizedAndWithinTheSpread) {
 }
 
 TEST(CompressBlock, WithoutACaptureSinceResetTheQueryIsRefused) {
-    AnalyzerBench bench;
-    bench.send(SETUP_MESSAGE);
-    bench.send(sweepMessage(3));
-    bench.send(COMPRESS_QUERY);
-    EXPECT_FALSE(bench.device.replyPending(bench.now));
-    EXPECT_EQ(bench.drainErrors(), std::vector<std::string>{"-221,\"Settings conflict\"\n"});
+    AnalyzerFixture analyzer;
+    analyzer.send(SETUP_MESSAGE);
+    analyzer.send(sweepMessage(3));
+    analyzer.send(COMPRESS_QUERY);
+    EXPECT_FALSE(analyzer.device.replyPending(analyzer.now));
+    EXPECT_EQ(analyzer.drainErrors(), std::vector<std::string>{"-221,\"Settings conflict\"\n"});
 }
 
 }  // namespace

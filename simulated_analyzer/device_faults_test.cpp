@@ -5,83 +5,86 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/analyzer_test_bench.h"
+#include "simulated_analyzer/analyzer_fixture.h"
 #include "simulated_analyzer/command_execution.h"
 
 namespace sim::testing {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr std::uint8_t MAV = 0x10;
 
 // The program's sequence up to the compress query, with the reply left for the test to read.
-void measureUpToTheBlock(AnalyzerBench& bench, int bursts) {
-    bench.send(SETUP_MESSAGE);
-    bench.send(sweepMessage(bursts));
-    bench.send("INIT:IMM\n");
-    bench.query("*OPC?\n");
-    bench.send(COMPRESS_QUERY);
+void measureUpToTheBlock(AnalyzerFixture& analyzer, int bursts) {
+    analyzer.send(SETUP_MESSAGE);
+    analyzer.send(sweepMessage(bursts));
+    analyzer.send("INIT:IMM\n");
+    analyzer.query("*OPC?\n");
+    analyzer.send(COMPRESS_QUERY);
 }
 
 TEST(DeviceFaults, ErrorsQueuedAtStartAreReportedFirstUntilCleared) {
     DeviceFaults faults;
     faults.queuedAtStart = {{-330, "Self-test failed"}, {201, "Calibration data lost"}};
-    AnalyzerBench bench(benchWith(faults));
-    EXPECT_EQ(bench.device.serialPoll(bench.now), 0x04);
-    EXPECT_EQ(bench.drainErrors(), (std::vector<std::string>{"-330,\"Self-test failed\"\n",
-                                                             "+201,\"Calibration data lost\"\n"}));
+    AnalyzerFixture analyzer(setupWith(faults));
+    EXPECT_EQ(analyzer.device.serialPoll(analyzer.now), 0x04);
+    EXPECT_EQ(analyzer.drainErrors(),
+              (std::vector<std::string>{"-330,\"Self-test failed\"\n",
+                                        "+201,\"Calibration data lost\"\n"}));
 }
 
 TEST(DeviceFaults, RejectedHeadersQueueUndefinedHeaderInAnyForm) {
     DeviceFaults faults;
     faults.rejectedHeaders = {":CAL:AUTO", "*OPC?"};
-    AnalyzerBench bench(benchWith(faults));
-    bench.send(SETUP_MESSAGE);
-    bench.send(":CALIBRATION:AUTO OFF\n");
-    EXPECT_EQ(bench.query("CAL:AUTO?\n"), "1\n");  // the query form is not rejected
-    bench.send("*OPC?\n");
-    EXPECT_FALSE(bench.device.replyPending(bench.now));
-    EXPECT_EQ(bench.drainErrors(), std::vector<std::string>(3, "-113,\"Undefined header\"\n"));
+    AnalyzerFixture analyzer(setupWith(faults));
+    analyzer.send(SETUP_MESSAGE);
+    analyzer.send(":CALIBRATION:AUTO OFF\n");
+    EXPECT_EQ(analyzer.query("CAL:AUTO?\n"), "1\n");  // the query form is not rejected
+    analyzer.send("*OPC?\n");
+    EXPECT_FALSE(analyzer.device.replyPending(analyzer.now));
+    EXPECT_EQ(analyzer.drainErrors(), std::vector<std::string>(3, "-113,\"Undefined header\"\n"));
 }
 
 TEST(DeviceFaults, ACaptureThatNeverEndsNeverAnswersOpcQuery) {
     DeviceFaults faults;
     faults.captureNeverEnds = true;
-    AnalyzerBench bench(benchWith(faults));
-    bench.send(SETUP_MESSAGE);
-    bench.send(sweepMessage(2));
-    bench.send("INIT:IMM\n");
-    bench.send("*OPC?\n");
-    EXPECT_TRUE(bench.device.replyPending(bench.now));
-    EXPECT_EQ(bench.device.nextReplyByteAt(bench.now + 100'000'000), std::nullopt);
-    bench.now += 100'000'000;
-    EXPECT_EQ(bench.query("STAT:OPER:EVENT?\n"), "0\n");
-    bench.send(COMPRESS_QUERY);
-    EXPECT_EQ(bench.device.nextReplyByteAt(bench.now), std::nullopt);
+    AnalyzerFixture analyzer(setupWith(faults));
+    analyzer.send(SETUP_MESSAGE);
+    analyzer.send(sweepMessage(2));
+    analyzer.send("INIT:IMM\n");
+    analyzer.send("*OPC?\n");
+    EXPECT_TRUE(analyzer.device.replyPending(analyzer.now));
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now + 100s), std::nullopt);
+    analyzer.now += 100s;
+    EXPECT_EQ(analyzer.query("STAT:OPER:EVENT?\n"), "0\n");
+    analyzer.send(COMPRESS_QUERY);
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), std::nullopt);
 }
 
 TEST(DeviceFaults, MavNeverSetHidesAReplyThatCanStillBeRead) {
     DeviceFaults faults;
     faults.mavNeverSet = true;
-    AnalyzerBench bench(benchWith(faults));
-    measureUpToTheBlock(bench, 3);
-    bench.now += 1'000'000;
-    EXPECT_EQ(bench.device.serialPoll(bench.now) & MAV, 0);
-    EXPECT_TRUE(decodeBlock(bench.readReply(), true).wellFormed);
+    AnalyzerFixture analyzer(setupWith(faults));
+    measureUpToTheBlock(analyzer, 3);
+    analyzer.now += 1s;
+    EXPECT_EQ(analyzer.device.serialPoll(analyzer.now) & MAV, 0);
+    EXPECT_TRUE(decodeBlock(analyzer.awaitReply(), true).wellFormed);
     // *STB? after a reply in the same message would show MAV; here it does not.
-    EXPECT_EQ(bench.query("*IDN?;*STB?\n"), std::string(IDENTITY) + ";0\n");
+    EXPECT_EQ(analyzer.query("*IDN?;*STB?\n"), std::string(IDENTITY) + ";0\n");
 }
 
 TEST(DeviceFaults, ABlockCutAfterItsHeaderStopsAndNeverEnds) {
     DeviceFaults faults;
     faults.blockCutAfterHeader = true;
     faults.blockCutAfterDataBytes = 5;
-    AnalyzerBench bench(benchWith(faults));
-    measureUpToTheBlock(bench, 3);
-    const std::string received = bench.readReply();
+    AnalyzerFixture analyzer(setupWith(faults));
+    measureUpToTheBlock(analyzer, 3);
+    const std::string received = analyzer.awaitReply();
     EXPECT_EQ(received.size(), std::string("#224").size() + 5);
     EXPECT_EQ(received.substr(0, 4), "#224");
-    EXPECT_TRUE(bench.device.replyPending(bench.now));
-    EXPECT_EQ(bench.device.nextReplyByteAt(bench.now), std::nullopt);
+    EXPECT_TRUE(analyzer.device.replyPending(analyzer.now));
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), std::nullopt);
 }
 
 TEST(DeviceFaults, BlockHeadersAndDataSpoiledAsAsked) {
@@ -107,35 +110,35 @@ TEST(DeviceFaults, BlockHeadersAndDataSpoiledAsAsked) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AnalyzerBench bench(benchWith(c.faults));
-        measureUpToTheBlock(bench, 3);
-        const std::string reply = bench.readReply();
+        AnalyzerFixture analyzer(setupWith(c.faults));
+        measureUpToTheBlock(analyzer, 3);
+        const std::string reply = analyzer.awaitReply();
         EXPECT_EQ(reply.substr(0, c.start.size()), c.start);
         EXPECT_EQ(reply.size(), c.replyLength);
         EXPECT_EQ(reply.back(), '\n');
-        EXPECT_FALSE(bench.device.replyPending(bench.now));
+        EXPECT_FALSE(analyzer.device.replyPending(analyzer.now));
     }
 }
 
 TEST(DeviceFaults, AnErrorQueueThatNeverEmptiesNeverAnswersNoError) {
     DeviceFaults faults;
     faults.errorQueueNeverEmpty = true;
-    AnalyzerBench bench(benchWith(faults));
-    bench.send(":NOPE\n");
-    EXPECT_EQ(bench.query("SYST:ERR?\n"), "-113,\"Undefined header\"\n");
+    AnalyzerFixture analyzer(setupWith(faults));
+    analyzer.send(":NOPE\n");
+    EXPECT_EQ(analyzer.query("SYST:ERR?\n"), "-113,\"Undefined header\"\n");
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(bench.query("SYST:ERR?\n"), "-300,\"Device-specific error\"\n");
+        EXPECT_EQ(analyzer.query("SYST:ERR?\n"), "-300,\"Device-specific error\"\n");
     }
 }
 
 TEST(DeviceFaults, AnErrorQueueThatNeverAnswersTakesTheQueryAndStaysSilent) {
     DeviceFaults faults;
     faults.errorQueueNeverAnswers = true;
-    AnalyzerBench bench(benchWith(faults));
-    bench.send("SYST:ERR?\n");
-    EXPECT_TRUE(bench.device.replyPending(bench.now));
-    EXPECT_EQ(bench.device.nextReplyByteAt(bench.now), std::nullopt);
-    EXPECT_EQ(bench.device.serialPoll(bench.now) & MAV, 0);
+    AnalyzerFixture analyzer(setupWith(faults));
+    analyzer.send("SYST:ERR?\n");
+    EXPECT_TRUE(analyzer.device.replyPending(analyzer.now));
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), std::nullopt);
+    EXPECT_EQ(analyzer.device.serialPoll(analyzer.now) & MAV, 0);
 }
 
 }  // namespace

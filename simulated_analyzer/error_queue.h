@@ -7,8 +7,8 @@
 #include <deque>
 #include <string>
 
-#include "simulated_analyzer/bench_setup.h"
 #include "simulated_analyzer/scpi_errors.h"
+#include "simulated_analyzer/simulated_setup.h"
 
 namespace sim {
 

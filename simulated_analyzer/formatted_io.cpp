@@ -4,8 +4,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "simulated_analyzer/printf_format.h"
-
 namespace sim {
 
 namespace {
@@ -15,14 +13,6 @@ bool isWhiteSpace(char c) {
 }
 
 }  // namespace
-
-std::optional<std::string> formatMessage(const char* format, std::va_list arguments) {
-    std::va_list taking;
-    va_copy(taking, arguments);
-    std::optional<std::string> message = formatTakingArguments(format, &taking);
-    va_end(taking);
-    return message;
-}
 
 std::optional<std::string> literalWriteFormat(const char* format) {
     if (format == nullptr) {

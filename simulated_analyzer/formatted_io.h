@@ -1,18 +1,13 @@
-// The formatted side of the instrument I/O operations: the printf-style formatting of a
-// program message, the write and read formats a query accepts, and the decimal integer that
-// a query reads back from the analyzer's reply.
+// The formatted side of the instrument I/O operations: the write and read formats a query
+// accepts, and the decimal integer that a query reads back from the analyzer's reply. A
+// program message is formatted by tolvane::formatMessage (instrument_io/formatted_message.h).
 #pragma once
 
-#include <cstdarg>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace sim {
-
-// The message `format` produces with `arguments` by the printf rules, whatever its length.
-// Nothing when the format is null or the formatting fails.
-std::optional<std::string> formatMessage(const char* format, std::va_list arguments);
 
 // The text of a query's write format, which may hold no conversion other than "%%" (one
 // percent sign). Nothing when it is null or holds any other conversion.

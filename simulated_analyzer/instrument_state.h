@@ -1,5 +1,5 @@
 // Everything the simulated analyzer holds apart from its input and output buffers: what the
-// bench set up, the settings, the status structure, the error queue and the captures.
+// test set up, the settings, the status structure, the error queue and the captures.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,8 @@
 
 #include "clock/clock.h"
 #include "simulated_analyzer/analyzer_settings.h"
-#include "simulated_analyzer/bench_setup.h"
 #include "simulated_analyzer/error_queue.h"
+#include "simulated_analyzer/simulated_setup.h"
 #include "simulated_analyzer/status_registers.h"
 
 namespace sim {

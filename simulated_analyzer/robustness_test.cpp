@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "simulated_analyzer/analyzer_test_bench.h"
+#include "simulated_analyzer/analyzer_fixture.h"
 
 namespace sim::testing {
 namespace {
@@ -19,7 +19,7 @@ TEST(Robustness, ArbitraryBytesLeaveTheErrorQueueAnswering) {
     std::mt19937 random(2024);
     const std::string alphabet = ":;*?,#\"' \t\r\n0123456789.+-EeWAVSWETIMCALDTpqrs";
     for (int round = 0; round < 300; ++round) {
-        AnalyzerBench bench;
+        AnalyzerFixture analyzer;
         std::uniform_int_distribution<int> lengths(0, 200);
         std::string message;
         const int length = lengths(random);
@@ -27,34 +27,34 @@ TEST(Robustness, ArbitraryBytesLeaveTheErrorQueueAnswering) {
             message += round % 2 == 0 ? static_cast<char>(random() & 0xFF)
                                       : alphabet[random() % alphabet.size()];
         }
-        bench.device.receive(message, round % 3 != 0, bench.now);
-        bench.readReply();
-        bench.device.deviceClear(bench.now);
-        const std::string entry = bench.query("SYST:ERR?\n");
+        analyzer.device.receive(message, round % 3 != 0, analyzer.now);
+        analyzer.awaitReply();
+        analyzer.device.deviceClear(analyzer.now);
+        const std::string entry = analyzer.query("SYST:ERR?\n");
         EXPECT_TRUE(isErrorEntry(entry)) << "after message of round " << round << ": " << entry;
     }
 }
 
 TEST(Robustness, AMessageBeyondTheInputBufferIsDroppedWhole) {
-    AnalyzerBench bench;
+    AnalyzerFixture analyzer;
     std::string huge;
     while (huge.size() < 70 * 1024) {
         huge += ":DISP:ENAB 0;";
     }
     for (std::size_t at = 0; at < huge.size(); at += 1000) {
-        bench.device.receive(std::string_view(huge).substr(at, 1000), false, bench.now);
+        analyzer.device.receive(std::string_view(huge).substr(at, 1000), false, analyzer.now);
     }
-    bench.device.receive("\n", true, bench.now);
-    EXPECT_EQ(bench.query("DISP:ENAB?\n"), "1\n");
-    EXPECT_EQ(bench.query("*ESR?\n"), "136\n");  // power on and device-dependent error
-    EXPECT_EQ(bench.drainErrors(), std::vector<std::string>{"-363,\"Input buffer overrun\"\n"});
+    analyzer.device.receive("\n", true, analyzer.now);
+    EXPECT_EQ(analyzer.query("DISP:ENAB?\n"), "1\n");
+    EXPECT_EQ(analyzer.query("*ESR?\n"), "136\n");  // power on and device-dependent error
+    EXPECT_EQ(analyzer.drainErrors(), std::vector<std::string>{"-363,\"Input buffer overrun\"\n"});
 }
 
 TEST(Robustness, ALineFeedInsideTheBytesEndsAProgramMessage) {
-    AnalyzerBench bench;
-    bench.send("*IDN?\n:DISP:ENAB 0\n");
-    EXPECT_EQ(bench.query("DISP:ENAB?\n"), "0\n");
-    EXPECT_EQ(bench.drainErrors(), std::vector<std::string>{"-410,\"Query INTERRUPTED\"\n"});
+    AnalyzerFixture analyzer;
+    analyzer.send("*IDN?\n:DISP:ENAB 0\n");
+    EXPECT_EQ(analyzer.query("DISP:ENAB?\n"), "0\n");
+    EXPECT_EQ(analyzer.drainErrors(), std::vector<std::string>{"-410,\"Query INTERRUPTED\"\n"});
 }
 
 TEST(Robustness, ComputeBoundsRefuseQueriesThatWouldNotEnd) {
@@ -74,28 +74,28 @@ TEST(Robustness, ComputeBoundsRefuseQueriesThatWouldNotEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
-        AnalyzerBench bench;
-        bench.send(":CONF:WAV;:WAV:SWE:TIME 10;:INIT:IMM\n");
-        bench.query("*OPC?\n");
-        bench.send(std::string(c.query) + "\n");
-        EXPECT_FALSE(bench.device.replyPending(bench.now));
-        EXPECT_EQ(bench.drainErrors(), std::vector<std::string>{std::string(c.error) + "\n"});
+        AnalyzerFixture analyzer;
+        analyzer.send(":CONF:WAV;:WAV:SWE:TIME 10;:INIT:IMM\n");
+        analyzer.query("*OPC?\n");
+        analyzer.send(std::string(c.query) + "\n");
+        EXPECT_FALSE(analyzer.device.replyPending(analyzer.now));
+        EXPECT_EQ(analyzer.drainErrors(), std::vector<std::string>{std::string(c.error) + "\n"});
     }
 }
 
 TEST(Robustness, ComputeBoundsHoldForAllTheQueriesOfOneTransfer) {
-    AnalyzerBench bench;
-    bench.send(":CONF:WAV;:WAV:SWE:TIME 10;:INIT:IMM\n");
-    bench.query("*OPC?\n");
+    AnalyzerFixture analyzer;
+    analyzer.send(":CONF:WAV;:WAV:SWE:TIME 10;:INIT:IMM\n");
+    analyzer.query("*OPC?\n");
     // Each query sums 2166 windows of 500 samples: the tenth would pass the budget.
     std::string queries;
     for (int i = 0; i < 5; ++i) {
         queries += ":CALC:DATA0:COMP? RMS,25E-6,500E-6,4.61538461538E-3;";
     }
-    bench.send(queries + "\n" + queries + "\n");
-    EXPECT_FALSE(bench.readReply().empty());
-    EXPECT_EQ(bench.drainErrors(), (std::vector<std::string>{"-410,\"Query INTERRUPTED\"\n",
-                                                             "-223,\"Too much data\"\n"}));
+    analyzer.send(queries + "\n" + queries + "\n");
+    EXPECT_FALSE(analyzer.awaitReply().empty());
+    EXPECT_EQ(analyzer.drainErrors(), (std::vector<std::string>{"-410,\"Query INTERRUPTED\"\n",
+                                                                "-223,\"Too much data\"\n"}));
 }
 
 }  // namespace

@@ -5,25 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/analyzer_test_bench.h"
+#include "simulated_analyzer/analyzer_fixture.h"
 #include "simulated_analyzer/command_execution.h"
 
 namespace sim::testing {
 namespace {
 
 // The numbers of the entries in the error queue, oldest first.
-std::vector<int> errorNumbers(AnalyzerBench& bench) {
+std::vector<int> errorNumbers(AnalyzerFixture& analyzer) {
     std::vector<int> numbers;
-    for (const std::string& entry : bench.drainErrors()) {
+    for (const std::string& entry : analyzer.drainErrors()) {
         numbers.push_back(std::stoi(entry));
     }
     return numbers;
 }
 
 TEST(ScpiCommands, TheProgramsSetupIsAcceptedAndEverySettingKept) {
-    AnalyzerBench bench;
-    bench.send(SETUP_MESSAGE);
-    bench.send(sweepMessage(5));
+    AnalyzerFixture analyzer;
+    analyzer.send(SETUP_MESSAGE);
+    analyzer.send(sweepMessage(5));
     struct Readback {
         std::string_view query;
         std::string_view reply;
@@ -49,11 +49,12 @@ TEST(ScpiCommands, TheProgramsSetupIsAcceptedAndEverySettingKept) {
         {"WAV:SWE:TIME?", "2.307692300E-02"},
     };
     for (const Readback& r : readbacks) {
-        EXPECT_EQ(bench.query(std::string(r.query) + "\n"), std::string(r.reply) + "\n") << r.query;
+        EXPECT_EQ(analyzer.query(std::string(r.query) + "\n"), std::string(r.reply) + "\n")
+            << r.query;
     }
-    bench.send("DISP:ENAB 1\n");
-    EXPECT_EQ(bench.query("DISP:ENAB?\n"), "1\n");
-    EXPECT_EQ(errorNumbers(bench), std::vector<int>{});
+    analyzer.send("DISP:ENAB 1\n");
+    EXPECT_EQ(analyzer.query("DISP:ENAB?\n"), "1\n");
+    EXPECT_EQ(errorNumbers(analyzer), std::vector<int>{});
 }
 
 TEST(ScpiCommands, MessagesLeaveTheirSettingsAndQueueTheirErrors) {
@@ -113,45 +114,45 @@ TEST(ScpiCommands, MessagesLeaveTheirSettingsAndQueueTheirErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        AnalyzerBench bench;
-        bench.send(std::string(c.message) + "\n");
-        EXPECT_EQ(bench.query(std::string(c.query) + "\n"), std::string(c.reply) + "\n");
-        EXPECT_EQ(errorNumbers(bench), c.errors);
+        AnalyzerFixture analyzer;
+        analyzer.send(std::string(c.message) + "\n");
+        EXPECT_EQ(analyzer.query(std::string(c.query) + "\n"), std::string(c.reply) + "\n");
+        EXPECT_EQ(errorNumbers(analyzer), c.errors);
     }
 }
 
 TEST(ScpiCommands, CommonQueriesAnswer) {
-    AnalyzerBench bench;
-    EXPECT_EQ(bench.query("*IDN?\n"), std::string(IDENTITY) + "\n");
-    EXPECT_EQ(bench.query("*ESR?\n"), "128\n");  // power on
-    EXPECT_EQ(bench.query("*ESR?\n"), "0\n");
-    bench.send("*ESE 36;*SRE 16\n");
-    EXPECT_EQ(bench.query("*ESE?;*SRE?\n"), "36;16\n");
-    EXPECT_EQ(bench.query("*OPC?\n"), "1\n");
-    bench.send("*OPC\n");
-    EXPECT_EQ(bench.query("*ESR?\n"), "1\n");
-    EXPECT_EQ(bench.query("*WAI;*STB?\n"), "0\n");
-    bench.send("*ESE 256\n");
-    EXPECT_EQ(errorNumbers(bench), std::vector<int>{-222});
+    AnalyzerFixture analyzer;
+    EXPECT_EQ(analyzer.query("*IDN?\n"), std::string(IDENTITY) + "\n");
+    EXPECT_EQ(analyzer.query("*ESR?\n"), "128\n");  // power on
+    EXPECT_EQ(analyzer.query("*ESR?\n"), "0\n");
+    analyzer.send("*ESE 36;*SRE 16\n");
+    EXPECT_EQ(analyzer.query("*ESE?;*SRE?\n"), "36;16\n");
+    EXPECT_EQ(analyzer.query("*OPC?\n"), "1\n");
+    analyzer.send("*OPC\n");
+    EXPECT_EQ(analyzer.query("*ESR?\n"), "1\n");
+    EXPECT_EQ(analyzer.query("*WAI;*STB?\n"), "0\n");
+    analyzer.send("*ESE 256\n");
+    EXPECT_EQ(errorNumbers(analyzer), std::vector<int>{-222});
 }
 
 TEST(ScpiCommands, ResetRestoresDefaultsAndKeepsTheErrorQueue) {
-    AnalyzerBench bench;
-    bench.send(SETUP_MESSAGE);
-    bench.send(":BOGUS\n");
-    bench.send("*RST\n");
-    EXPECT_EQ(bench.query(":FORM?;:FORM:BORD?;:DISP:ENAB?;:WAV:TRIG:SOUR?;:CONF?\n"),
+    AnalyzerFixture analyzer;
+    analyzer.send(SETUP_MESSAGE);
+    analyzer.send(":BOGUS\n");
+    analyzer.send("*RST\n");
+    EXPECT_EQ(analyzer.query(":FORM?;:FORM:BORD?;:DISP:ENAB?;:WAV:TRIG:SOUR?;:CONF?\n"),
               "ASC,8;NORM;1;IMM;SAN\n");
-    EXPECT_EQ(errorNumbers(bench), std::vector<int>{-113});
+    EXPECT_EQ(errorNumbers(analyzer), std::vector<int>{-113});
 }
 
 TEST(ScpiCommands, ErrorEntriesAreNumberCommaQuotedTextAndLineFeed) {
-    AnalyzerBench bench;
-    bench.send(":FOO\n");
-    bench.send(":WAV:SWE:TIME 20\n");
-    EXPECT_EQ(bench.query("SYST:ERR?\n"), "-113,\"Undefined header\"\n");
-    EXPECT_EQ(bench.query("system:error:next?\n"), "-222,\"Data out of range\"\n");
-    EXPECT_EQ(bench.query("SYST:ERR?\n"), "+0,\"No error\"\n");
+    AnalyzerFixture analyzer;
+    analyzer.send(":FOO\n");
+    analyzer.send(":WAV:SWE:TIME 20\n");
+    EXPECT_EQ(analyzer.query("SYST:ERR?\n"), "-113,\"Undefined header\"\n");
+    EXPECT_EQ(analyzer.query("system:error:next?\n"), "-222,\"Data out of range\"\n");
+    EXPECT_EQ(analyzer.query("SYST:ERR?\n"), "+0,\"No error\"\n");
 }
 
 }  // namespace

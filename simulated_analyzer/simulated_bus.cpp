@@ -4,6 +4,7 @@
 // measurement runs at once and always the same way.
 #include "simulated_analyzer/simulated_bus.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -12,9 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "instrument_io/formatted_message.h"
 #include "simulated_analyzer/analyzer_device.h"
+#include "simulated_analyzer/bus_read.h"
 #include "simulated_analyzer/formatted_io.h"
-#include "simulated_analyzer/reply_reader.h"
 #include "simulated_analyzer/resource_name.h"
 #include "simulated_analyzer/session_table.h"
 
@@ -22,25 +24,25 @@ namespace sim {
 
 namespace {
 
-constexpr tolvane::Microseconds MICROSECONDS_PER_MS = 1000;
 // A query's reply is read in pieces of this size until END.
 constexpr std::size_t QUERY_READ_CHUNK = 256;
 constexpr const char* SIMULATED_ANNOUNCEMENT =
     "Simulated analyzer: GPIB0::18 is a simulation, not an instrument on a bench. Scenario: ";
 constexpr const char* HEALTHY_SCENARIO = "healthy";
 
-struct Bench {
-    BenchSetup setup;
-    tolvane::Clock* clock = nullptr;
+struct Simulation {
+    SimulatedSetup setup;  // holds a share of the clock, which therefore lives as long
     std::unique_ptr<AnalyzerDevice> device;
     std::vector<std::string> received;
     bool messageOpen = false;  // the last message received has not yet had its END
     int serialPolls = 0;
 
-    explicit Bench(const BenchSetup& benchSetup)
-        : setup(benchSetup),
-          clock(benchSetup.clock != nullptr ? benchSetup.clock : &tolvane::realClock()),
-          device(std::make_unique<AnalyzerDevice>(benchSetup)) {}
+    explicit Simulation(const SimulatedSetup& simulatedSetup)
+        : setup(simulatedSetup), device(std::make_unique<AnalyzerDevice>(simulatedSetup)) {}
+
+    tolvane::Clock& clock() const {
+        return setup.clock != nullptr ? *setup.clock : tolvane::realClock();
+    }
 
     // The device has stopped answering: it takes no bytes and sends none.
     bool silent() const {
@@ -50,36 +52,35 @@ struct Bench {
 };
 
 struct Bus {
-    SessionTable sessions;  // outlives every bench, so that no handle is ever reused
-    std::unique_ptr<Bench> bench;
+    SessionTable sessions;  // outlives every simulation, so that no handle is ever reused
+    std::unique_ptr<Simulation> current;
 };
 
 Bus& bus() {
     static Bus theBus;
-    if (!theBus.bench) {
-        theBus.bench = std::make_unique<Bench>(BenchSetup{});
+    if (!theBus.current) {
+        theBus.current = std::make_unique<Simulation>(SimulatedSetup{});
     }
     return theBus;
 }
 
-Bench& bench() {
-    return *bus().bench;
+Simulation& simulation() {
+    return *bus().current;
 }
 
 tolvane::Microseconds deadlineAfter(const InstrumentSession& session) {
-    return bench().clock->now() +
-           static_cast<tolvane::Microseconds>(session.timeoutMs) * MICROSECONDS_PER_MS;
+    return simulation().clock().now() + std::chrono::milliseconds(session.timeoutMs);
 }
 
 // What a transfer to a device that has stopped answering does: it waits out the timeout.
 ViStatus waitOutTimeout(const InstrumentSession& session) {
-    bench().clock->sleepUntil(deadlineAfter(session));
+    simulation().clock().sleepUntil(deadlineAfter(session));
     return VI_ERROR_TMO;
 }
 
 // Sends one program message with END on its last byte.
 ViStatus sendMessage(const InstrumentSession& session, const std::string& message) {
-    Bench& b = bench();
+    Simulation& b = simulation();
     if (b.silent()) {
         return waitOutTimeout(session);
     }
@@ -91,14 +92,14 @@ ViStatus sendMessage(const InstrumentSession& session, const std::string& messag
 
 // Reads one whole reply, up to END, within one session timeout.
 ViStatus readWholeReply(const InstrumentSession& session, std::string& reply) {
-    Bench& b = bench();
+    Simulation& b = simulation();
     if (b.silent()) {
         return waitOutTimeout(session);
     }
     const tolvane::Microseconds deadline = deadlineAfter(session);
     unsigned char chunk[QUERY_READ_CHUNK];
     while (true) {
-        const ReadOutcome outcome = readReply(*b.device, *b.clock, chunk, sizeof chunk, deadline);
+        const ReadOutcome outcome = busRead(*b.device, b.clock(), chunk, sizeof chunk, deadline);
         reply.append(reinterpret_cast<const char*>(chunk), outcome.stored);
         if (outcome.status != VI_SUCCESS_MAX_CNT) {
             return outcome.status;
@@ -109,7 +110,7 @@ ViStatus readWholeReply(const InstrumentSession& session, std::string& reply) {
 }  // namespace
 
 ViStatus writeToAnalyzer(const InstrumentSession& session, std::string_view bytes, bool end) {
-    Bench& b = bench();
+    Simulation& b = simulation();
     if (b.silent()) {
         return waitOutTimeout(session);
     }
@@ -119,19 +120,19 @@ ViStatus writeToAnalyzer(const InstrumentSession& session, std::string_view byte
         b.received.emplace_back(bytes);
     }
     b.messageOpen = !end;
-    b.device->receive(bytes, end, b.clock->now());
+    b.device->receive(bytes, end, b.clock().now());
     return VI_SUCCESS;
 }
 
 ReadOutcome readFromAnalyzer(const InstrumentSession& session, unsigned char* buffer,
                              std::size_t count) {
-    Bench& b = bench();
+    Simulation& b = simulation();
     if (count != 0 && b.silent()) {
         return ReadOutcome{waitOutTimeout(session), 0};
     }
     const tolvane::Microseconds deadline = deadlineAfter(session);
     if (!session.terminatorEndsRead && !session.endSuppressed) {
-        return readReply(*b.device, *b.clock, buffer, count, deadline);
+        return busRead(*b.device, b.clock(), buffer, count, deadline);
     }
     // Byte by byte, so that nothing after the termination character is taken.
     const unsigned char terminator = session.terminator;
@@ -140,8 +141,7 @@ ReadOutcome readFromAnalyzer(const InstrumentSession& session, unsigned char* bu
     ReadOutcome outcome;
     outcome.status = VI_SUCCESS_MAX_CNT;
     while (outcome.stored < count) {
-        const ReadOutcome one =
-            readReply(*b.device, *b.clock, buffer + outcome.stored, 1, deadline);
+        const ReadOutcome one = busRead(*b.device, b.clock(), buffer + outcome.stored, 1, deadline);
         outcome.stored += one.stored;
         if (one.status == VI_ERROR_TMO || (one.status == VI_SUCCESS && endEnds)) {
             outcome.status = one.status;
@@ -168,23 +168,23 @@ ViObject newObjectHandle() {
 }
 
 bool analyzerOnBus() {
-    return !bench().setup.bus.noDeviceAtAddress;
+    return !simulation().setup.bus.noDeviceAtAddress;
 }
 
 bool analyzerRequestsService() {
-    Bench& b = bench();
-    return !b.silent() && b.device->requestingService(b.clock->now());
+    Simulation& b = simulation();
+    return !b.silent() && b.device->requestingService(b.clock().now());
 }
 
-void resetBench(const BenchSetup& setup) {
+void resetSimulatedBus(const SimulatedSetup& setup) {
     Bus& b = bus();
     b.sessions.closeAll();
-    b.bench = std::make_unique<Bench>(setup);
+    b.current = std::make_unique<Simulation>(setup);
 }
 
-const VisaOperations& simulatedOperations() {
-    static const VisaOperations operations = [] {
-        VisaOperations table;
+const tolvane::VisaOperations& simulatedOperations() {
+    static const tolvane::VisaOperations operations = [] {
+        tolvane::VisaOperations table;
         table.viOpenDefaultRM = simViOpenDefaultRM;
         table.viOpen = simViOpen;
         table.viSetAttribute = simViSetAttribute;
@@ -200,17 +200,17 @@ const VisaOperations& simulatedOperations() {
 }
 
 std::vector<std::string> receivedMessages() {
-    return bench().received;
+    return simulation().received;
 }
 
 int serialPollCount() {
-    return bench().serialPolls;
+    return simulation().serialPolls;
 }
 
 }  // namespace sim
 
-using sim::bench;
 using sim::bus;
+using sim::simulation;
 
 extern "C" {
 
@@ -219,7 +219,7 @@ ViStatus TOLVANE_VISA_API simViOpenDefaultRM(ViSession* resourceManager) {
         return VI_ERROR_USER_BUF;
     }
     *resourceManager = bus().sessions.openResourceManager();
-    const sim::BenchSetup& setup = bench().setup;
+    const sim::SimulatedSetup& setup = simulation().setup;
     if (setup.announceSimulatedOnOpen) {
         const std::string& scenario = setup.announcedScenario;
         std::fprintf(stderr, "%s%s.\n", sim::SIMULATED_ANNOUNCEMENT,
@@ -245,7 +245,7 @@ ViStatus TOLVANE_VISA_API simViOpen(ViSession resourceManager, const char* resou
     if (!address) {
         return VI_ERROR_INV_RSRC_NAME;
     }
-    const sim::BusFaults& faults = bench().setup.bus;
+    const sim::BusFaults& faults = simulation().setup.bus;
     if (address->board != sim::ANALYZER_BOARD ||
         address->primary != sim::ANALYZER_PRIMARY_ADDRESS ||
         address->secondary.value_or(sim::ANALYZER_SECONDARY_ADDRESS) !=
@@ -283,11 +283,11 @@ ViStatus TOLVANE_VISA_API simViClear(ViSession instrument) {
     if (session == nullptr) {
         return VI_ERROR_INV_SESSION;
     }
-    sim::Bench& b = bench();
+    sim::Simulation& b = simulation();
     if (b.silent()) {
         return sim::waitOutTimeout(*session);
     }
-    b.device->deviceClear(b.clock->now());
+    b.device->deviceClear(b.clock().now());
     return VI_SUCCESS;
 }
 
@@ -298,7 +298,7 @@ ViStatus TOLVANE_VISA_VARARGS simViPrintf(ViSession instrument, const char* writ
     }
     std::va_list arguments;
     va_start(arguments, writeFormat);
-    const std::optional<std::string> message = sim::formatMessage(writeFormat, arguments);
+    const std::optional<std::string> message = tolvane::formatMessage(writeFormat, arguments);
     va_end(arguments);
     if (!message) {
         return VI_ERROR_INV_FMT;
@@ -364,7 +364,7 @@ ViStatus TOLVANE_VISA_API simViReadSTB(ViSession instrument, ViUInt16* statusByt
     if (statusByte == nullptr) {
         return VI_ERROR_USER_BUF;
     }
-    sim::Bench& b = bench();
+    sim::Simulation& b = simulation();
     ++b.serialPolls;
     if (b.setup.bus.serialPollFails) {
         return VI_ERROR_IO;
@@ -372,7 +372,7 @@ ViStatus TOLVANE_VISA_API simViReadSTB(ViSession instrument, ViUInt16* statusByt
     if (b.silent()) {
         return sim::waitOutTimeout(*session);
     }
-    *statusByte = b.device->serialPoll(b.clock->now());
+    *statusByte = b.device->serialPoll(b.clock().now());
     return VI_SUCCESS;
 }
 
@@ -397,7 +397,7 @@ ViStatus TOLVANE_VISA_API simViClose(ViObject session) {
     if (!b.sessions.close(session)) {
         return VI_ERROR_INV_OBJECT;
     }
-    if (isResourceManager && bench().setup.bus.closeFails) {
+    if (isResourceManager && simulation().setup.bus.closeFails) {
         return VI_ERROR_SYSTEM_ERROR;
     }
     return VI_SUCCESS;

@@ -1,6 +1,6 @@
 // The simulated GPIB bus and its implementation of the nine instrument I/O operations.
 // Board 0, primary address 18 holds the simulated analyzer. The bus is one per process, as a
-// VISA library's resource manager is; a test replaces it whole with resetBench.
+// VISA library's resource manager is; a test replaces it whole with resetSimulatedBus.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "instrument_io/visa_operations.h"
-#include "simulated_analyzer/bench_setup.h"
-#include "simulated_analyzer/reply_reader.h"
+#include "simulated_analyzer/bus_read.h"
 #include "simulated_analyzer/session_table.h"
+#include "simulated_analyzer/simulated_setup.h"
 
 namespace sim {
 
@@ -22,18 +22,18 @@ inline constexpr unsigned ANALYZER_PRIMARY_ADDRESS = 18;
 // clients build every GPIB name) reaches it all the same.
 inline constexpr unsigned ANALYZER_SECONDARY_ADDRESS = 0;
 
-// Closes every session and puts a new bench in place: a freshly powered analyzer with the
+// Closes every session and puts a new simulation in place: a freshly powered analyzer with the
 // given signal and faults, on the given clock.
-void resetBench(const BenchSetup& setup);
+void resetSimulatedBus(const SimulatedSetup& setup);
 
 // The nine operations of the simulated bus, ready to hand to the run.
-const VisaOperations& simulatedOperations();
+const tolvane::VisaOperations& simulatedOperations();
 
-// Every program message the analyzer received since resetBench, in order, each with its
+// Every program message the analyzer received since resetSimulatedBus, in order, each with its
 // final line feed: what the controller sent, byte for byte.
 std::vector<std::string> receivedMessages();
 
-// The number of serial polls made since resetBench.
+// The number of serial polls made since resetSimulatedBus.
 int serialPollCount();
 
 // What the drop-in library's operations beyond the nine reach the bus through. Each acts as

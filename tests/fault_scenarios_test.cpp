@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/exit_status.h"
-#include "simulated_analyzer/bench_setup.h"
+#include "simulated_analyzer/simulated_setup.h"
 #include "tests/support/expected_output.h"
 #include "tests/support/report_folder.h"
 #include "tests/support/whole_run.h"
@@ -30,14 +30,14 @@ using whole_run::ReportFolder;
 using whole_run::RunOutcome;
 using whole_run::runWholeMeasurement;
 
-constexpr Microseconds MS = 1000;
-constexpr Microseconds SESSION_TIMEOUT = 10000 * MS;
+using std::chrono::milliseconds;
+constexpr Microseconds SESSION_TIMEOUT = milliseconds(10000);
 // A healthy 3-burst run takes 74 ms of virtual time (capture, processing, polls); this leaves
 // room for any run that waits on nothing.
-constexpr Microseconds HEALTHY_RUN = 1000 * MS;
+constexpr Microseconds HEALTHY_RUN = milliseconds(1000);
 
 // A run that waits out `timeouts` session timeouts and takes `extra` besides.
-constexpr Microseconds boundOf(int timeouts, Microseconds extra = 0) {
+constexpr Microseconds boundOf(int timeouts, Microseconds extra = Microseconds::zero()) {
     return HEALTHY_RUN + timeouts * SESSION_TIMEOUT + extra;
 }
 
@@ -81,7 +81,7 @@ enum class ReportState {
 
 struct Scenario {
     const char* name;
-    std::function<void(sim::BenchSetup&)> fault;
+    std::function<void(sim::SimulatedSetup&)> fault;
     const char* typed;
     Location location;
     int exitStatus;
@@ -97,7 +97,7 @@ void PrintTo(const Scenario& scenario, std::ostream* out) {
     *out << scenario.name;
 }
 
-void noFault(sim::BenchSetup&) {}
+void noFault(sim::SimulatedSetup&) {}
 
 const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> all = {
@@ -106,81 +106,81 @@ const std::vector<Scenario>& scenarios() {
          noFault,
          "",
          Location::EarlierReport,
-         EXIT_NO_BURST_COUNT,
+         tolvane::EXIT_NO_BURST_COUNT,
          {PROMPT + "\n" + INPUT_ENDED},
          ReportState::Kept,
          0,
          true,
-         0},
+         Microseconds::zero()},
         {"a blank line then the end",
          noFault,
          "  \n",
          Location::EarlierReport,
-         EXIT_NO_BURST_COUNT,
+         tolvane::EXIT_NO_BURST_COUNT,
          {PROMPT + "No number was typed. " + RETYPE + PROMPT + "\n" + INPUT_ENDED},
          ReportState::Kept,
          0,
          true,
-         0},
+         Microseconds::zero()},
         {"letters then the end",
          noFault,
          "three\n",
          Location::EarlierReport,
-         EXIT_NO_BURST_COUNT,
+         tolvane::EXIT_NO_BURST_COUNT,
          {"\"three\" is not a whole number. " + RETYPE + PROMPT + "\n" + INPUT_ENDED},
          ReportState::Kept,
          0,
          true,
-         0},
+         Microseconds::zero()},
         {"a number with text after it then the end",
          noFault,
          "12abc",
          Location::EarlierReport,
-         EXIT_NO_BURST_COUNT,
+         tolvane::EXIT_NO_BURST_COUNT,
          {"\"12abc\" is not a whole number. " + RETYPE, INPUT_ENDED},
          ReportState::Kept,
          0,
          true,
-         0},
+         Microseconds::zero()},
         {"a number too large then the end",
          noFault,
          "99999999999\r\n",
          Location::EarlierReport,
-         EXIT_NO_BURST_COUNT,
+         tolvane::EXIT_NO_BURST_COUNT,
          {"99999999999 is out of range: a number of bursts lies between -2147483648 and "
           "2147483647.\n",
           INPUT_ENDED},
          ReportState::Kept,
          0,
          true,
-         0},
+         Microseconds::zero()},
         // Opening the instrument session.
         {"no device at the address",
-         [](sim::BenchSetup& s) { s.bus.noDeviceAtAddress = true; },
+         [](sim::SimulatedSetup& s) { s.bus.noDeviceAtAddress = true; },
          "3\n",
          Location::EarlierReport,
-         EXIT_NO_INSTRUMENT_SESSION,
+         tolvane::EXIT_NO_INSTRUMENT_SESSION,
          {NO_SESSION},
          ReportState::Kept,
          0,
          false,
-         0},
+         Microseconds::zero()},
         {"open warns that no listener answered",
-         [](sim::BenchSetup& s) { s.bus.openWarnsNoListener = true; },
+         [](sim::SimulatedSetup& s) { s.bus.openWarnsNoListener = true; },
          "3\n",
          Location::EarlierReport,
-         EXIT_NO_INSTRUMENT_SESSION,
+         tolvane::EXIT_NO_INSTRUMENT_SESSION,
          {NO_SESSION},
          ReportState::Kept,
          0,
          false,
-         0},
+         Microseconds::zero()},
         // The wait for the reply: each transfer left waiting costs one session timeout.
         {"message available never set",
-         [](sim::BenchSetup& s) { s.device.mavNeverSet = true; },
+         [](sim::SimulatedSetup& s) { s.device.mavNeverSet = true; },
          "3\n",
          Location::EarlierReport,
-         EXIT_NO_REPLY_READY,
+         tolvane::EXIT_NO_REPLY_READY,
          {"The analyzer has no reply ready: the Message Available status bit was not set after "
           "500 serial polls in 10000 ms.\n",
           NO_REPORT},
@@ -190,20 +190,20 @@ const std::vector<Scenario>& scenarios() {
          boundOf(1)},
         // *OPC? times out, then so does the serial-poll wait.
         {"capture never ends",
-         [](sim::BenchSetup& s) { s.device.captureNeverEnds = true; },
+         [](sim::SimulatedSetup& s) { s.device.captureNeverEnds = true; },
          "3\n",
          Location::EarlierReport,
-         EXIT_NO_REPLY_READY,
+         tolvane::EXIT_NO_REPLY_READY,
          {NO_REPLY_READY, NO_REPORT},
          ReportState::Kept,
          0,
          false,
          boundOf(2)},
         {"every serial poll fails",
-         [](sim::BenchSetup& s) { s.bus.serialPollFails = true; },
+         [](sim::SimulatedSetup& s) { s.bus.serialPollFails = true; },
          "3\n",
          Location::EarlierReport,
-         EXIT_NO_REPLY_READY,
+         tolvane::EXIT_NO_REPLY_READY,
          {NO_REPLY_READY, NO_REPORT},
          ReportState::Kept,
          0,
@@ -211,10 +211,10 @@ const std::vector<Scenario>& scenarios() {
          boundOf(1)},
         // The setup is taken; each of the nine transfers after it waits out the timeout.
         {"the analyzer stops answering after the setup",
-         [](sim::BenchSetup& s) { s.bus.stopsAnsweringAfterMessages = 1; },
+         [](sim::SimulatedSetup& s) { s.bus.stopsAnsweringAfterMessages = 1; },
          "3\n",
          Location::EarlierReport,
-         EXIT_NO_REPLY_READY,
+         tolvane::EXIT_NO_REPLY_READY,
          {"The analyzer has no reply ready: the Message Available status bit was not set after 1 "
           "serial polls",
           "No reply to SYST:ERR? before the timeout", NO_REPORT},
@@ -224,10 +224,10 @@ const std::vector<Scenario>& scenarios() {
          boundOf(9)},
         // The poll wait, SYST:ERR? sent and read, and DISP:ENAB 1.
         {"analyzer stops answering after the rms request",
-         [](sim::BenchSetup& s) { s.bus.stopsAnsweringAfterMessages = 6; },
+         [](sim::SimulatedSetup& s) { s.bus.stopsAnsweringAfterMessages = 6; },
          "3\n",
          Location::EarlierReport,
-         EXIT_NO_REPLY_READY,
+         tolvane::EXIT_NO_REPLY_READY,
          {NO_REPLY_READY,
           "No reply to SYST:ERR? before the timeout: the error queue may hold entries that "
           "were not shown.\n\n",
@@ -238,10 +238,10 @@ const std::vector<Scenario>& scenarios() {
          boundOf(4)},
         // The data block.
         {"indefinite-length block",
-         [](sim::BenchSetup& s) { s.device.blockDigitCountOverride = '0'; },
+         [](sim::SimulatedSetup& s) { s.device.blockDigitCountOverride = '0'; },
          "3\n",
          Location::EarlierReport,
-         EXIT_BLOCK_REFUSED,
+         tolvane::EXIT_BLOCK_REFUSED,
          {"The reply is not a definite-length block (it begins \"#0\"): no burst values were "
           "read; ",
           NO_REPORT},
@@ -250,10 +250,10 @@ const std::vector<Scenario>& scenarios() {
          false,
          boundOf(0)},
         {"a digit count that is not a digit",
-         [](sim::BenchSetup& s) { s.device.blockDigitCountOverride = 'x'; },
+         [](sim::SimulatedSetup& s) { s.device.blockDigitCountOverride = 'x'; },
          "3\n",
          Location::EarlierReport,
-         EXIT_BLOCK_REFUSED,
+         tolvane::EXIT_BLOCK_REFUSED,
          {"The reply is not a definite-length block (it begins \"#x\"): no burst values were "
           "read; ",
           "+0,\"No error\"\n\n", NO_REPORT},
@@ -262,10 +262,10 @@ const std::vector<Scenario>& scenarios() {
          false,
          boundOf(0)},
         {"a stale reply ahead of the block",
-         [](sim::BenchSetup& s) { s.device.staleBytesBeforeBlock = "+0,\"No error\"\n"; },
+         [](sim::SimulatedSetup& s) { s.device.staleBytesBeforeBlock = "+0,\"No error\"\n"; },
          "3\n",
          Location::EarlierReport,
-         EXIT_BLOCK_REFUSED,
+         tolvane::EXIT_BLOCK_REFUSED,
          {"The reply is not a definite-length block (it begins \"+0\")", NO_REPORT},
          ReportState::Kept,
          0,
@@ -273,10 +273,10 @@ const std::vector<Scenario>& scenarios() {
          boundOf(0)},
         // The read of the missing data times out once.
         {"block cut off after its header",
-         [](sim::BenchSetup& s) { s.device.blockCutAfterHeader = true; },
+         [](sim::SimulatedSetup& s) { s.device.blockCutAfterHeader = true; },
          "3\n",
          Location::EarlierReport,
-         EXIT_BLOCK_SHORT,
+         tolvane::EXIT_BLOCK_SHORT,
          {"The block announced 24 data bytes but only 0 arrived: 0 whole burst values were "
           "kept.\n",
           NO_REPORT},
@@ -285,13 +285,13 @@ const std::vector<Scenario>& scenarios() {
          false,
          boundOf(1)},
         {"block cut off inside its third value",
-         [](sim::BenchSetup& s) {
+         [](sim::SimulatedSetup& s) {
              s.device.blockCutAfterHeader = true;
              s.device.blockCutAfterDataBytes = 20;
          },
          "3\n",
          Location::EarlierReport,
-         EXIT_BLOCK_SHORT,
+         tolvane::EXIT_BLOCK_SHORT,
          {"The block announced 24 data bytes but only 20 arrived: 2 whole burst values were "
           "kept.\n",
           "The 2 burst powers were saved to "},
@@ -300,10 +300,10 @@ const std::vector<Scenario>& scenarios() {
          false,
          boundOf(1)},
         {"block longer than the store",
-         [](sim::BenchSetup& s) { s.device.extraBlockBytes = 4000; },
+         [](sim::SimulatedSetup& s) { s.device.extraBlockBytes = 4000; },
          "3\n",
          Location::EarlierReport,
-         EXIT_VALUES_DROPPED,
+         tolvane::EXIT_VALUES_DROPPED,
          {"The block held 503 values, more than the 500 that fit: the first 500 were kept and 3 "
           "were dropped.\n",
           "The 500 burst powers were saved to "},
@@ -315,20 +315,20 @@ const std::vector<Scenario>& scenarios() {
          noFault,
          "600\n",
          Location::EarlierReport,
-         EXIT_VALUES_DROPPED,
+         tolvane::EXIT_VALUES_DROPPED,
          {"The block held 600 values, more than the 500 that fit: the first 500 were kept and "
           "100 were dropped.\n",
           "The 500 burst powers were saved to {report} file.\n"},
          ReportState::Written,
          500,
          false,
-         boundOf(0, 600 * 4615 * MS / 1000 + MS)},
+         boundOf(0, milliseconds(600 * 4615) / 1000 + milliseconds(1))},
         // The error queue.
         {"error queue never empties",
-         [](sim::BenchSetup& s) { s.device.errorQueueNeverEmpty = true; },
+         [](sim::SimulatedSetup& s) { s.device.errorQueueNeverEmpty = true; },
          "3\n",
          Location::EarlierReport,
-         EXIT_ERROR_QUEUE_UNREAD,
+         tolvane::EXIT_ERROR_QUEUE_UNREAD,
          {"The error queue did not come to its end after 100 replies: the drain stopped "
           "there.\n",
           THREE_SAVED},
@@ -338,10 +338,10 @@ const std::vector<Scenario>& scenarios() {
          boundOf(0)},
         // The first SYST:ERR? read times out and ends the drain.
         {"error queue never answers",
-         [](sim::BenchSetup& s) { s.device.errorQueueNeverAnswers = true; },
+         [](sim::SimulatedSetup& s) { s.device.errorQueueNeverAnswers = true; },
          "3\n",
          Location::EarlierReport,
-         EXIT_ERROR_QUEUE_UNREAD,
+         tolvane::EXIT_ERROR_QUEUE_UNREAD,
          {"No reply to SYST:ERR? before the timeout", THREE_SAVED},
          ReportState::Written,
          3,
@@ -349,10 +349,10 @@ const std::vector<Scenario>& scenarios() {
          boundOf(1)},
         // Closing the sessions.
         {"closing the resource manager fails",
-         [](sim::BenchSetup& s) { s.bus.closeFails = true; },
+         [](sim::SimulatedSetup& s) { s.bus.closeFails = true; },
          "3\n",
          Location::EarlierReport,
-         EXIT_CLOSE_FAILED,
+         tolvane::EXIT_CLOSE_FAILED,
          {THREE_SAVED},
          ReportState::Written,
          3,
@@ -363,7 +363,7 @@ const std::vector<Scenario>& scenarios() {
          noFault,
          "3\n",
          Location::MissingFolder,
-         EXIT_REPORT_NOT_WRITTEN,
+         tolvane::EXIT_REPORT_NOT_WRITTEN,
          {"The report could not be written to ",
           "No report was written; an earlier report there is left as it was. The burst powers "
           "follow.\n\nPower of 3 GSM/EDGE bursts:\n\n\tPower of burst[1] = "},
@@ -375,7 +375,7 @@ const std::vector<Scenario>& scenarios() {
          noFault,
          "3\n",
          Location::FullDisk,
-         EXIT_REPORT_NOT_WRITTEN,
+         tolvane::EXIT_REPORT_NOT_WRITTEN,
          {"The report could not be written to {report}: No space left on device.\n" +
           POWERS_FOLLOW},
          ReportState::Kept,
@@ -386,7 +386,7 @@ const std::vector<Scenario>& scenarios() {
          noFault,
          "3\n",
          Location::Folder,
-         EXIT_REPORT_NOT_WRITTEN,
+         tolvane::EXIT_REPORT_NOT_WRITTEN,
          // The system's reason for refusing the rename differs between platforms.
          {"The report could not be written to {report}: ", ".\n" + POWERS_FOLLOW},
          ReportState::FolderKept,
@@ -463,13 +463,13 @@ TEST_P(FaultScenarioTest, ConsoleExitStatusReportAndTime) {
     const ReportFolder folder;
     const std::string reportPath = reportPathIn(folder, scenario.location);
     prepare(scenario.location, reportPath);
-    sim::BenchSetup setup;
+    sim::SimulatedSetup setup;
     scenario.fault(setup);
 
     const RunOutcome run = runWholeMeasurement(setup, scenario.typed, reportPath);
 
     EXPECT_EQ(run.exitStatus, scenario.exitStatus);
-    EXPECT_NE(run.exitStatus, EXIT_MEASURED);
+    EXPECT_NE(run.exitStatus, tolvane::EXIT_MEASURED);
     for (const std::string& line : scenario.consoleLines) {
         const std::string expected = withReportPath(line, reportPath);
         EXPECT_NE(run.console.find(expected), std::string::npos)
@@ -513,7 +513,7 @@ TEST_P(FaultScenarioTest, ConsoleExitStatusReportAndTime) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(reportPath + TEMPORARY_SUFFIX)))
         << "a temporary file was left beside the report";
     EXPECT_LE(run.elapsed, scenario.bound)
-        << "the run took " << run.elapsed << " us of virtual time";
+        << "the run took " << run.elapsed.count() << " us of virtual time";
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultScenarios, FaultScenarioTest, ::testing::ValuesIn(scenarios()),
@@ -536,16 +536,17 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
         if (scenario.location == Location::FullDisk) {
             fs::create_symlink(FULL_DEVICE, reportPath + TEMPORARY_SUFFIX);
         }
-        sim::BenchSetup setup;
+        sim::SimulatedSetup setup;
         scenario.fault(setup);
-        EXPECT_NE(runWholeMeasurement(setup, scenario.typed, reportPath).exitStatus, EXIT_MEASURED);
+        EXPECT_NE(runWholeMeasurement(setup, scenario.typed, reportPath).exitStatus,
+                  tolvane::EXIT_MEASURED);
         ASSERT_EQ(whole_run::fileBytes(reportPath), EARLIER_REPORT);
     }
 
-    const sim::BenchSetup healthy;
+    const sim::SimulatedSetup healthy;
     const RunOutcome good = runWholeMeasurement(healthy, "3\n", reportPath);
 
-    EXPECT_EQ(good.exitStatus, EXIT_MEASURED);
+    EXPECT_EQ(good.exitStatus, tolvane::EXIT_MEASURED);
     EXPECT_EQ(good.report, expectedReport(healthy.signal, 3));
 }
 

@@ -41,13 +41,13 @@ int count(const std::vector<std::string>& messages, const std::string& message) 
 class WholeRunTest : public ::testing::Test {
   protected:
     WholeRun wholeRun;
-    sim::BenchSetup setup;
+    sim::SimulatedSetup setup;
 };
 
 TEST_F(WholeRunTest, AHealthyThreeBurstRunByteForByte) {
     const RunOutcome outcome = wholeRun.run(setup, "3\n");
 
-    EXPECT_EQ(outcome.exitStatus, EXIT_MEASURED);
+    EXPECT_EQ(outcome.exitStatus, tolvane::EXIT_MEASURED);
     EXPECT_EQ(outcome.console, PROMPT + pollLine(sim::serialPollCount()) +
                                    "Getting the burst data in binary format...\n"
                                    "Please wait...\n\n"
@@ -88,7 +88,7 @@ TEST_F(WholeRunTest, TheSweepTimeIsSentAsTypedWithSixDecimals) {
 TEST_F(WholeRunTest, NoBurstsGiveAReportWithTheCountOnly) {
     const RunOutcome outcome = wholeRun.run(setup, "0\n");
 
-    EXPECT_EQ(outcome.exitStatus, EXIT_MEASURED);
+    EXPECT_EQ(outcome.exitStatus, tolvane::EXIT_MEASURED);
     EXPECT_EQ(outcome.report, "Tolvane.exe Output\r\n\r\n\r\nPower of 0 GSM/EDGE bursts:\r\n\r\n");
     EXPECT_NE(outcome.console.find("The 0 burst powers were saved to " + wholeRun.reportPath() +
                                    " file.\n\n"),
@@ -104,7 +104,7 @@ TEST_F(WholeRunTest, ANegativeAnswerIsPassedOnAndTheAnalyzersErrorShown) {
 }
 
 TEST_F(WholeRunTest, AReplyReadyAtTheFirstPollIsCountedOnce) {
-    setup.timing.compressProcessing = 0;
+    setup.timing.compressProcessing = tolvane::Microseconds::zero();
 
     const RunOutcome outcome = wholeRun.run(setup, "3\n");
 
@@ -129,14 +129,14 @@ TEST_F(WholeRunTest, KQueuedErrorsGiveKPlusOneReplies) {
         drained += "+0,\"No error\"\n\nThe 3 burst powers";
         EXPECT_NE(outcome.console.find(drained), std::string::npos) << outcome.console;
         EXPECT_EQ(count(sim::receivedMessages(), "SYST:ERR?\n"), static_cast<int>(k + 1));
-        EXPECT_EQ(outcome.exitStatus, EXIT_MEASURED);
+        EXPECT_EQ(outcome.exitStatus, tolvane::EXIT_MEASURED);
     }
 }
 
 TEST_F(WholeRunTest, FourHundredFiftyBurstsAllReachTheReport) {
     const RunOutcome outcome = wholeRun.run(setup, "450\n");
 
-    EXPECT_EQ(outcome.exitStatus, EXIT_MEASURED);
+    EXPECT_EQ(outcome.exitStatus, tolvane::EXIT_MEASURED);
     EXPECT_EQ(outcome.report, expectedReport(setup.signal, 450));
 }
 
@@ -151,7 +151,7 @@ TEST_F(WholeRunTest, AnExistingReportIsReplacedWhole) {
 TEST_F(WholeRunTest, AnAnswerRetypedAfterAMistakeIsMeasured) {
     const RunOutcome outcome = wholeRun.run(setup, "three\r\n2\r\n");
 
-    EXPECT_EQ(outcome.exitStatus, EXIT_MEASURED);
+    EXPECT_EQ(outcome.exitStatus, tolvane::EXIT_MEASURED);
     const std::string retyped =
         PROMPT +
         "\"three\" is not a whole number. Please type one whole number of bursts, such as 3.\n" +

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/visa_dropin/testing/dropin_test_bench.h"
+#include "simulated_analyzer/visa_dropin/testing/dropin_fixture.h"
 
 namespace dropin::testing {
 namespace {

@@ -24,11 +24,11 @@ struct Scenario {
     const char* name;
     const char* value;  // what the value after the colon is; null: the scenario takes none
     ValueKind kind;
-    void (*apply)(sim::BenchSetup&, const Value&);
+    void (*apply)(sim::SimulatedSetup&, const Value&);
 };
 
 const std::vector<Scenario>& scenarios() {
-    using S = sim::BenchSetup;
+    using S = sim::SimulatedSetup;
     static const std::vector<Scenario> all = {
         // Nothing listens at GPIB0::18: viOpen finds no resource.
         {"no-device", nullptr, ValueKind::None,
@@ -129,7 +129,7 @@ std::string quoted(std::string_view text) {
 
 // Applies one scenario as written; the reason it does not apply otherwise.
 std::optional<std::string> applyOne(std::string_view item, std::set<std::string>& named,
-                                    sim::BenchSetup& setup) {
+                                    sim::SimulatedSetup& setup) {
     const std::size_t colon = item.find(':');
     const std::string_view name = item.substr(0, colon);
     const auto found = std::find_if(scenarios().begin(), scenarios().end(),
@@ -158,7 +158,7 @@ std::optional<std::string> applyOne(std::string_view item, std::set<std::string>
 
 }  // namespace
 
-std::optional<std::string> applyFaultScenarios(std::string_view list, sim::BenchSetup& setup) {
+std::optional<std::string> applyFaultScenarios(std::string_view list, sim::SimulatedSetup& setup) {
     std::set<std::string> named;
     while (true) {
         const std::size_t comma = list.find(',');

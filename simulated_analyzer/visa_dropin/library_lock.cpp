@@ -12,7 +12,7 @@ class UnlockingClock final : public tolvane::Clock {
   public:
     tolvane::Microseconds now() override { return tolvane::realClock().now(); }
     void sleepFor(tolvane::Microseconds duration) override {
-        if (duration <= 0) {
+        if (duration <= tolvane::Microseconds::zero()) {
             return;
         }
         libraryMutex().unlock();
@@ -27,8 +27,8 @@ std::unique_lock<std::mutex> lockLibrary() {
     return std::unique_lock<std::mutex>(libraryMutex());
 }
 
-tolvane::Clock& libraryClock() {
-    static UnlockingClock clock;
+std::shared_ptr<tolvane::Clock> libraryClock() {
+    static const std::shared_ptr<tolvane::Clock> clock = std::make_shared<UnlockingClock>();
     return clock;
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "simulated_analyzer/printf_format.h"
+#include "instrument_io/formatted_message.h"
 #include "simulated_analyzer/simulated_bus.h"
 #include "simulated_analyzer/visa_dropin/formatted_scan.h"
 
@@ -99,7 +99,7 @@ ViStatus printFormatted(ViSession session, const char* format, std::va_list* arg
     if (!instrument) {
         return VI_ERROR_INV_SESSION;
     }
-    const std::optional<std::string> message = sim::formatTakingArguments(format, arguments);
+    const std::optional<std::string> message = tolvane::formatTakingArguments(format, arguments);
     if (!message) {
         return VI_ERROR_INV_FMT;
     }
@@ -131,7 +131,8 @@ ViStatus queryFormatted(ViSession session, const char* writeFormat, const char* 
     if (!readFormatIsValid(readFormat)) {
         return VI_ERROR_INV_FMT;
     }
-    const std::optional<std::string> command = sim::formatTakingArguments(writeFormat, arguments);
+    const std::optional<std::string> command =
+        tolvane::formatTakingArguments(writeFormat, arguments);
     if (!command) {
         return VI_ERROR_INV_FMT;
     }

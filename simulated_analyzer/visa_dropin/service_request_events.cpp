@@ -1,6 +1,7 @@
 #include "simulated_analyzer/visa_dropin/service_request_events.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <set>
@@ -16,8 +17,7 @@ using tolvane::Microseconds;
 // A session's queue holds at most this many events; later ones are lost.
 constexpr int MAX_QUEUED_EVENTS = 50;
 // How often a wait looks at the SRQ line.
-constexpr Microseconds LINE_CHECK_INTERVAL = 1000;
-constexpr Microseconds MICROSECONDS_PER_MS = 1000;
+constexpr Microseconds LINE_CHECK_INTERVAL = std::chrono::milliseconds(1);
 
 struct SessionEvents {
     bool queueEnabled = false;
@@ -139,9 +139,8 @@ ViStatus waitOnEvent(ViSession session, ViEventType type, ViUInt32 timeoutMs,
     if (type != VI_EVENT_SERVICE_REQ) {
         return VI_ERROR_INV_EVENT;
     }
-    tolvane::Clock& clock = libraryClock();
-    const Microseconds deadline =
-        clock.now() + static_cast<Microseconds>(timeoutMs) * MICROSECONDS_PER_MS;
+    tolvane::Clock& clock = *libraryClock();
+    const Microseconds deadline = clock.now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
         // Looked up afresh after every sleep: another thread may have closed the session.
         const auto found = events().sessions.find(session);

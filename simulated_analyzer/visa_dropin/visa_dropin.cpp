@@ -2,8 +2,8 @@
 // GPIB instrument, exported under the library's own names and conventions. A program or
 // script bound to the platform's VISA library runs against it exactly as against a real one.
 //
-// The bench is chosen by environment variables, read once when the first resource manager
-// opens (bench_from_environment); a setting that is refused is named on standard error and
+// The simulated set-up is chosen by environment variables, read once when the first resource
+// manager opens (setup_from_environment); a setting that is refused is named on standard error and
 // no resource manager opens. Opening a resource manager writes one line on standard error
 // saying that the analyzer is simulated and naming the fault scenario in force, so that it
 // can never pass for a bench unnoticed.
@@ -19,12 +19,12 @@
 #include "instrument_io/visa_client_interface.h"
 #include "instrument_io/visa_status.h"
 #include "simulated_analyzer/simulated_bus.h"
-#include "simulated_analyzer/visa_dropin/bench_from_environment.h"
 #include "simulated_analyzer/visa_dropin/library_lock.h"
 #include "simulated_analyzer/visa_dropin/message_io.h"
 #include "simulated_analyzer/visa_dropin/resource_search.h"
 #include "simulated_analyzer/visa_dropin/service_request_events.h"
 #include "simulated_analyzer/visa_dropin/session_attributes.h"
+#include "simulated_analyzer/visa_dropin/setup_from_environment.h"
 
 namespace {
 
@@ -45,18 +45,19 @@ const char* environmentValue(const char* name) {
     return std::getenv(name);
 }
 
-// Puts the bench of the environment in place, once; false when the environment refused it.
-bool benchInPlace() {
+// Puts the simulated set-up of the environment on the bus, once; false when the environment refused
+// it.
+bool simulationInPlace() {
     static const bool usable = [] {
-        const dropin::EnvironmentBench bench = dropin::benchFromEnvironment(environmentValue);
-        if (!bench.setup) {
-            std::fprintf(stderr, "%s\n", bench.problem.c_str());
+        const dropin::EnvironmentSetup chosen = dropin::setupFromEnvironment(environmentValue);
+        if (!chosen.setup) {
+            std::fprintf(stderr, "%s\n", chosen.problem.c_str());
             return false;
         }
-        sim::BenchSetup setup = *bench.setup;
-        setup.clock = &dropin::libraryClock();
+        sim::SimulatedSetup setup = *chosen.setup;
+        setup.clock = dropin::libraryClock();
         setup.announceSimulatedOnOpen = true;
-        sim::resetBench(setup);
+        sim::resetSimulatedBus(setup);
         return true;
     }();
     return usable;
@@ -68,7 +69,7 @@ extern "C" {
 
 ViStatus TOLVANE_VISA_API viOpenDefaultRM(ViSession* resourceManager) {
     return guarded([&] {
-        if (!benchInPlace()) {
+        if (!simulationInPlace()) {
             if (resourceManager != nullptr) {
                 *resourceManager = VI_NULL;
             }

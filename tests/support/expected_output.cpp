@@ -6,7 +6,7 @@ namespace whole_run {
 
 std::string expectedBurstLine(const sim::SignalSettings& signal, int index) {
     char power[64];
-    std::snprintf(power, sizeof power, "%.2f", sim::burstPowerDbm(signal, index));
+    std::snprintf(power, sizeof power, "%.2f", sim::nominalBurstPowerDbm(signal, index));
     return "\tPower of burst[" + std::to_string(index + 1) + "] = " + power + " dBm";
 }
 

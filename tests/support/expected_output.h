@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "simulated_analyzer/bench_setup.h"
+#include "simulated_analyzer/simulated_setup.h"
 
 namespace whole_run {
 

@@ -1,6 +1,7 @@
 #include "tests/support/scripted_session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -63,7 +64,7 @@ struct ScriptedSession::Access {
             ++s.pollsAnswered_;
         }
         if (s.pollStatus_ == VI_ERROR_TMO && s.clock_ != nullptr) {
-            s.clock_->sleepFor(static_cast<tolvane::Microseconds>(s.timeoutMs_) * 1000);
+            s.clock_->sleepFor(std::chrono::milliseconds(s.timeoutMs_));
         }
         return s.pollStatus_;
     }
@@ -106,7 +107,7 @@ struct ScriptedSession::Access {
         }
         // Nothing more will come: the library waits out its timeout.
         if (s.clock_ != nullptr) {
-            s.clock_->sleepFor(static_cast<tolvane::Microseconds>(s.timeoutMs_) * 1000);
+            s.clock_->sleepFor(std::chrono::milliseconds(s.timeoutMs_));
         }
         return VI_ERROR_TMO;
     }
@@ -175,7 +176,7 @@ ViStatus TOLVANE_VISA_API scriptedClose(ViObject session) {
     return ScriptedSession::Access::close(session);
 }
 
-const VisaOperations scriptedOperations = {
+const tolvane::VisaOperations scriptedOperations = {
     scriptedOpenDefaultRM, scriptedOpen,    scriptedSetAttribute, scriptedClear, scriptedPrintf,
     scriptedQueryf,        scriptedReadSTB, scriptedRead,         scriptedClose,
 };
@@ -190,7 +191,7 @@ ScriptedSession::~ScriptedSession() {
     active = previous_;
 }
 
-const VisaOperations& ScriptedSession::operations() const {
+const tolvane::VisaOperations& ScriptedSession::operations() const {
     return scriptedOperations;
 }
 

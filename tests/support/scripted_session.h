@@ -30,7 +30,7 @@ class ScriptedSession {
     ScriptedSession(const ScriptedSession&) = delete;
     ScriptedSession& operator=(const ScriptedSession&) = delete;
 
-    const VisaOperations& operations() const;
+    const tolvane::VisaOperations& operations() const;
 
     // Bytes the analyzer sends next, after everything queued before; `end` puts END on
     // the last of them.

@@ -1,5 +1,6 @@
 #include "tests/support/whole_run.h"
 
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -8,30 +9,30 @@
 
 namespace whole_run {
 
-RunOutcome runWholeMeasurement(sim::BenchSetup setup, const std::string& typed,
+RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typed,
                                const std::string& reportPath) {
-    tolvane::VirtualClock clock;
-    setup.clock = &clock;
-    sim::resetBench(setup);
+    const auto clock = std::make_shared<tolvane::VirtualClock>();
+    setup.clock = clock;
+    sim::resetSimulatedBus(setup);
     std::istringstream in(typed);
     std::ostringstream out;
-    RunEnvironment environment;
+    tolvane::RunEnvironment environment;
     environment.visa = sim::simulatedOperations();
-    environment.clock = &clock;
+    environment.clock = clock.get();
     environment.in = &in;
     environment.out = &out;
     environment.reportPath = reportPath;
 
     RunOutcome outcome;
-    outcome.exitStatus = runMeasurement(environment);
-    outcome.elapsed = clock.now();
+    outcome.exitStatus = tolvane::runMeasurement(environment);
+    outcome.elapsed = clock->now();
     outcome.console = out.str();
     outcome.report = fileBytes(reportPath);
     outcome.sent = sim::receivedMessages();
     return outcome;
 }
 
-RunOutcome WholeRun::run(sim::BenchSetup setup, const std::string& typed) const {
+RunOutcome WholeRun::run(sim::SimulatedSetup setup, const std::string& typed) const {
     return runWholeMeasurement(std::move(setup), typed, reportPath());
 }
 

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "simulated_analyzer/analyzer_device.h"
-#include "simulated_analyzer/bench_setup.h"
+#include "simulated_analyzer/simulated_setup.h"
 
 namespace sim::testing {
 
-inline BenchSetup benchWith(DeviceFaults faults) {
-    BenchSetup setup;
+inline SimulatedSetup setupWith(DeviceFaults faults) {
+    SimulatedSetup setup;
     setup.device = std::move(faults);
     return setup;
 }
 
-struct AnalyzerBench {
-    explicit AnalyzerBench(const BenchSetup& setup = BenchSetup{}) : device(setup) {}
+struct AnalyzerFixture {
+    explicit AnalyzerFixture(const SimulatedSetup& setup = SimulatedSetup{}) : device(setup) {}
 
     // One program message, sent whole with END on its last byte.
     void send(std::string_view message) { device.receive(message, true, now); }
@@ -40,7 +40,7 @@ struct AnalyzerBench {
     }
 
     // Waits (moving bus time) for the reply and reads it whole; empty when none ever comes.
-    std::string readReply() {
+    std::string awaitReply() {
         const auto at = device.nextReplyByteAt(now);
         if (!at) {
             return "";
@@ -51,7 +51,7 @@ struct AnalyzerBench {
 
     std::string query(std::string_view message) {
         send(message);
-        return readReply();
+        return awaitReply();
     }
 
     // Every entry of the error queue, oldest first, each as SYST:ERR? answers it.
@@ -68,7 +68,7 @@ struct AnalyzerBench {
     }
 
     AnalyzerDevice device;
-    tolvane::Microseconds now = 0;
+    tolvane::Microseconds now{0};
 };
 
 // The setup string of the measurement program, as it sends it.

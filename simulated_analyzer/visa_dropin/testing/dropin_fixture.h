@@ -1,6 +1,6 @@
 // A small fixture for the tests of the drop-in library as a client sees it: the library
 // loaded from its file, a resource manager and a session on the analyzer open, the analyzer
-// reset and its status cleared, every session closed afterwards. The library's bench lives
+// reset and its status cleared, every session closed afterwards. The library's simulation lives
 // for the whole process, on the real clock.
 #pragma once
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace tolvane {
+
 template <typename... Args>
 std::string formattedText(const char* format, Args... args) {
     const int length = std::snprintf(nullptr, 0, format, args...);
@@ -16,3 +18,5 @@ std::string formattedText(const char* format, Args... args) {
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
+
+}  // namespace tolvane

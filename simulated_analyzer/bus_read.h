@@ -20,7 +20,7 @@ struct ReadOutcome {
 // Reads at most `count` bytes of the device's reply into `buffer`. A line feed or carriage
 // return in the data ends nothing: only END does. On a timeout the clock has been slept to
 // `deadline`. A count of zero returns at once.
-ReadOutcome readReply(AnalyzerDevice& device, tolvane::Clock& clock, unsigned char* buffer,
-                      std::size_t count, tolvane::Microseconds deadline);
+ReadOutcome busRead(AnalyzerDevice& device, tolvane::Clock& clock, unsigned char* buffer,
+                    std::size_t count, tolvane::Microseconds deadline);
 
 }  // namespace sim

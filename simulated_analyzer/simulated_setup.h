@@ -1,10 +1,11 @@
-// What a test can set up on the simulated bench: the signal the analyzer sees, the faults of
+// What a test can set up on the simulated bus: the signal the analyzer sees, the faults of
 // the instrument and of the bus, and the clock they run on. None of it is reachable by the
 // program's user; the program only ever sees the nine instrument I/O operations.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct SignalSettings {
 };
 
 // The power in dBm of burst `index` (0 for the first after the trigger) of the signal.
-double burstPowerDbm(const SignalSettings& signal, int index);
+double nominalBurstPowerDbm(const SignalSettings& signal, int index);
 
 // One entry of the analyzer's error queue, as SYST:ERR? reports it.
 struct QueuedError {
@@ -59,17 +60,18 @@ struct BusFaults {
 // How long the analyzer takes over the work that is not the capture itself.
 struct AnalyzerTiming {
     // From the arrival of the compress query to its reply being ready (MAV set).
-    tolvane::Microseconds compressProcessing = 45000;
+    tolvane::Microseconds compressProcessing{45000};
 };
 
-struct BenchSetup {
+struct SimulatedSetup {
     SignalSettings signal;
     AnalyzerTiming timing;
     DeviceFaults device;
     BusFaults bus;
-    // The clock of the bus and the device. Null: the real clock. A test hands the same
-    // virtual clock to the program, so the program's pauses move the bench's time.
-    tolvane::Clock* clock = nullptr;
+    // The clock of the bus and the device, shared with whoever else holds it: the bus keeps
+    // its share until the next reset. Null: the real clock. A test hands the same virtual
+    // clock to the program, so the program's pauses move the bus's time.
+    std::shared_ptr<tolvane::Clock> clock;
     // The drop-in library writes one line on standard error when a resource manager opens,
     // so that a simulated analyzer never passes for a bench.
     bool announceSimulatedOnOpen = false;

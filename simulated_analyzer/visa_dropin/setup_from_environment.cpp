@@ -1,6 +1,7 @@
-#include "simulated_analyzer/visa_dropin/bench_from_environment.h"
+#include "simulated_analyzer/visa_dropin/setup_from_environment.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 namespace dropin {
 namespace {
 
-constexpr double MICROSECONDS_PER_MS = 1000.0;
 constexpr const char* FAULTS_VARIABLE = "TOLVANE_SIM_FAULTS";
 
 // A decimal number in [lowest, highest], the whole text.
@@ -30,24 +30,24 @@ struct Variable {
     const char* name;
     const char* expected;  // what the value must be, for the refusal
     // Sets the value on the setup; false when the text is not one.
-    bool (*apply)(std::string_view text, sim::BenchSetup& setup);
+    bool (*apply)(std::string_view text, sim::SimulatedSetup& setup);
 };
 
 const Variable VARIABLES[] = {
     {"TOLVANE_SIM_POWER_DBM", "a power in dBm from -150 to 50",
-     [](std::string_view t, sim::BenchSetup& s) {
+     [](std::string_view t, sim::SimulatedSetup& s) {
          const auto v = numberIn(t, -150.0, 50.0);
          s.signal.nominalPowerDbm = v.value_or(s.signal.nominalPowerDbm);
          return v.has_value();
      }},
     {"TOLVANE_SIM_SPREAD_DB", "a spread in dB from 0 to 20",
-     [](std::string_view t, sim::BenchSetup& s) {
+     [](std::string_view t, sim::SimulatedSetup& s) {
          const auto v = numberIn(t, 0.0, 20.0);
          s.signal.powerSpreadDb = v.value_or(s.signal.powerSpreadDb);
          return v.has_value();
      }},
     {"TOLVANE_SIM_SEED", "a whole number from 0 to 4294967295",
-     [](std::string_view t, sim::BenchSetup& s) {
+     [](std::string_view t, sim::SimulatedSetup& s) {
          std::uint32_t seed = 0;
          const auto result = std::from_chars(t.data(), t.data() + t.size(), seed);
          if (result.ec != std::errc{} || result.ptr != t.data() + t.size()) {
@@ -57,17 +57,17 @@ const Variable VARIABLES[] = {
          return true;
      }},
     {"TOLVANE_SIM_NOISE_FLOOR_DBM", "a power in dBm from -200 to 0",
-     [](std::string_view t, sim::BenchSetup& s) {
+     [](std::string_view t, sim::SimulatedSetup& s) {
          const auto v = numberIn(t, -200.0, 0.0);
          s.signal.noiseFloorDbm = v.value_or(s.signal.noiseFloorDbm);
          return v.has_value();
      }},
     {"TOLVANE_SIM_PROCESSING_MS", "a time in ms from 0 to 60000",
-     [](std::string_view t, sim::BenchSetup& s) {
+     [](std::string_view t, sim::SimulatedSetup& s) {
          const auto v = numberIn(t, 0.0, 60000.0);
          if (v) {
-             s.timing.compressProcessing =
-                 tolvane::Microseconds(std::llround(*v * MICROSECONDS_PER_MS));
+             s.timing.compressProcessing = std::chrono::round<tolvane::Microseconds>(
+                 std::chrono::duration<double, std::milli>(*v));
          }
          return v.has_value();
      }},
@@ -75,32 +75,32 @@ const Variable VARIABLES[] = {
 
 }  // namespace
 
-EnvironmentBench benchFromEnvironment(const char* (*lookup)(const char* name)) {
-    EnvironmentBench bench;
-    sim::BenchSetup setup;
+EnvironmentSetup setupFromEnvironment(const char* (*lookup)(const char* name)) {
+    EnvironmentSetup chosen;
+    sim::SimulatedSetup setup;
     for (const Variable& variable : VARIABLES) {
         const char* text = lookup(variable.name);
         if (text == nullptr || *text == '\0') {
             continue;
         }
         if (!variable.apply(text, setup)) {
-            bench.problem = std::string("Simulated analyzer: ") + variable.name + "=\"" + text +
-                            "\" is refused: it must be " + variable.expected +
-                            ". The resource manager is not opened.";
-            return bench;
+            chosen.problem = std::string("Simulated analyzer: ") + variable.name + "=\"" + text +
+                             "\" is refused: it must be " + variable.expected +
+                             ". The resource manager is not opened.";
+            return chosen;
         }
     }
     const char* faults = lookup(FAULTS_VARIABLE);
     if (faults != nullptr && *faults != '\0') {
         if (const std::optional<std::string> problem = applyFaultScenarios(faults, setup)) {
-            bench.problem = std::string("Simulated analyzer: ") + FAULTS_VARIABLE + ": " +
-                            *problem + ". The resource manager is not opened.";
-            return bench;
+            chosen.problem = std::string("Simulated analyzer: ") + FAULTS_VARIABLE + ": " +
+                             *problem + ". The resource manager is not opened.";
+            return chosen;
         }
         setup.announcedScenario = faults;
     }
-    bench.setup = setup;
-    return bench;
+    chosen.setup = setup;
+    return chosen;
 }
 
 }  // namespace dropin

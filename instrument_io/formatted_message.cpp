@@ -1,12 +1,13 @@
-#include "simulated_analyzer/printf_format.h"
+#include "instrument_io/formatted_message.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
-namespace sim {
+namespace tolvane {
 namespace {
 
 constexpr const char* FLAGS = "-+ #0";
@@ -134,8 +135,15 @@ bool appendConversion(std::string& text, std::string& spec, Length length, char 
         case 'X':
             return appendUnsigned(text, spec, length, arguments);
         case 'c':
+            if (length == Length::Long) {
+                return appendFormatted(text, spec, va_arg(*arguments, std::wint_t));
+            }
             return length == Length::None && appendFormatted(text, spec, va_arg(*arguments, int));
         case 's': {
+            if (length == Length::Long) {
+                const wchar_t* wide = va_arg(*arguments, const wchar_t*);
+                return wide != nullptr && appendFormatted(text, spec, wide);
+            }
             const char* value = va_arg(*arguments, const char*);
             return length == Length::None && value != nullptr && appendFormatted(text, spec, value);
         }
@@ -160,6 +168,14 @@ bool appendConversion(std::string& text, std::string& spec, Length length, char 
 }
 
 }  // namespace
+
+std::optional<std::string> formatMessage(const char* format, std::va_list arguments) {
+    std::va_list taking;
+    va_copy(taking, arguments);
+    std::optional<std::string> message = formatTakingArguments(format, &taking);
+    va_end(taking);
+    return message;
+}
 
 std::optional<std::string> formatTakingArguments(const char* format, std::va_list* arguments) {
     if (format == nullptr) {
@@ -194,4 +210,4 @@ std::optional<std::string> formatTakingArguments(const char* format, std::va_lis
     return text;
 }
 
-}  // namespace sim
+}  // namespace tolvane

@@ -1,9 +1,9 @@
-#include "simulated_analyzer/reply_reader.h"
+#include "simulated_analyzer/bus_read.h"
 
 namespace sim {
 
-ReadOutcome readReply(AnalyzerDevice& device, tolvane::Clock& clock, unsigned char* buffer,
-                      std::size_t count, tolvane::Microseconds deadline) {
+ReadOutcome busRead(AnalyzerDevice& device, tolvane::Clock& clock, unsigned char* buffer,
+                    std::size_t count, tolvane::Microseconds deadline) {
     ReadOutcome outcome;
     if (count == 0) {
         outcome.status = VI_SUCCESS_MAX_CNT;

@@ -1,0 +1,108 @@
+#include "app/shown_steps.h"
+
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "text/formatted_text.h"
+
+namespace tolvane {
+
+namespace {
+
+// The first bytes of a refused reply, quoted, with anything unprintable escaped.
+std::string quotedBytes(const std::string& bytes) {
+    std::string text = "\"";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\n') {
+            text += "\\n";
+        } else if (byte == '\r') {
+            text += "\\r";
+        } else if (byte == '"' || byte == '\\') {
+            text += '\\';
+            text += c;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            text += c;
+        } else {
+            text += formattedText("\\x%02X", static_cast<unsigned>(byte));
+        }
+    }
+    return text + "\"";
+}
+
+}  // namespace
+
+MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostream& console,
+                                         Clock& clock) {
+    const MessageWait wait = waitForMessageAvailable(link, clock);
+    if (wait.available) {
+        // "statuts" and "poles" are kept on purpose: this is the line the program has always
+        // shown, and operators and their scripts look for it as it stands.
+        console << formattedText("\nMessage Available statuts bit set after %ld serial poles.\n\n",
+                                 static_cast<long>(wait.polls));
+    } else {
+        console << formattedText(
+            "\nThe analyzer has no reply ready: the Message Available status bit was not set "
+            "after %ld serial polls in %ld ms.\n\n",
+            static_cast<long>(wait.polls),
+            static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(wait.waited).count()));
+    }
+    return wait;
+}
+
+BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValues,
+                              std::ostream& console, Clock& clock) {
+    console << "Getting the burst data in binary format...\nPlease wait...\n\n";
+    const BlockRead block = readBurstBlock(link, burstValues, clock);
+    if (block.status == BlockStatus::NotReceived) {
+        console << "No burst data block arrived before the timeout: no burst values were "
+                   "read.\n\n";
+    } else if (block.status == BlockStatus::Refused) {
+        console << formattedText(
+            "The reply is not a definite-length block (it begins %s): no burst values were read; "
+            "%lu more bytes of it were dropped.\n\n",
+            quotedBytes(block.refusedStart).c_str(),
+            static_cast<unsigned long>(block.refusedBytesDropped));
+    }
+    if (block.status == BlockStatus::Short) {
+        console << formattedText(
+            "The block announced %lu data bytes but only %lu arrived: %ld whole burst values "
+            "were kept.\n\n",
+            static_cast<unsigned long>(block.announcedBytes),
+            static_cast<unsigned long>(block.receivedBytes), static_cast<long>(burstValues.count));
+    }
+    if (block.droppedValues > 0) {
+        console << formattedText(
+            "The block held %lu values, more than the %ld that fit: the first %ld were kept "
+            "and %lu were dropped.\n\n",
+            static_cast<unsigned long>(block.receivedBytes / BYTES_PER_VALUE),
+            static_cast<long>(MAX_BURST_VALUES), static_cast<long>(MAX_BURST_VALUES),
+            static_cast<unsigned long>(block.droppedValues));
+    }
+    return block;
+}
+
+ErrorQueueDrain drainErrorQueueShown(const InstrumentLink& link, std::ostream& console,
+                                     Clock& clock) {
+    // Kept word for word, capital Q included: the line the program has always shown.
+    console << "Querying instrument to see if any errors in Queue.\n";
+    const ErrorQueueDrain drain = drainErrorQueue(link, clock);
+    for (const std::string& entry : drain.entries) {
+        console << entry << "\n";
+    }
+    if (drain.end == DrainEnd::NoReply) {
+        console << "No reply to SYST:ERR? before the timeout: the error queue may hold "
+                   "entries that were not shown.\n\n";
+    } else if (drain.end == DrainEnd::ReplyLimitHit) {
+        console << formattedText(
+            "The error queue did not come to its end after %d replies: the "
+            "drain stopped there.\n\n",
+            MAX_ERROR_REPLIES);
+    }
+    return drain;
+}
+
+}  // namespace tolvane

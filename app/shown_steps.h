@@ -1,0 +1,31 @@
+// The steps of the run that talk with the analyzer, each with the operator's console text
+// around it. The step itself (analyzer/) returns what happened; the text is written here,
+// in the order the operator has always seen it: a notice before a step that may take a
+// while, what the step found after it.
+#pragma once
+
+#include <iosfwd>
+
+#include "analyzer/burst_block.h"
+#include "analyzer/burst_values.h"
+#include "analyzer/error_queue.h"
+#include "analyzer/instrument_link.h"
+#include "analyzer/message_available.h"
+#include "clock/clock.h"
+
+namespace tolvane {
+
+// The serial-poll wait, then the poll count, or that the wait gave up.
+MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostream& console,
+                                         Clock& clock);
+
+// The transfer notice, the block read, then what was wrong with the block, if anything.
+BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValues,
+                              std::ostream& console, Clock& clock);
+
+// The drain's notice, the drain, then every entry on a line of its own and why the drain
+// stopped when it was not the empty-queue entry.
+ErrorQueueDrain drainErrorQueueShown(const InstrumentLink& link, std::ostream& console,
+                                     Clock& clock);
+
+}  // namespace tolvane

@@ -1,0 +1,385 @@
+#include "instrument_io/visa_trace.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "instrument_io/formatted_message.h"
+#include "instrument_io/visa_status.h"
+
+namespace tolvane {
+
+namespace {
+
+using TraceTime = decltype(std::declval<Clock&>().now());
+
+// The entries of the tracing table are plain C function pointers, so what they trace to is
+// process-wide: the bound operations, the sink and the clock. It is private to this file and
+// set only by traceVisaOperations.
+struct TraceState {
+    VisaOperations bound;
+    std::ostream* sink = nullptr;
+    Clock* clock = nullptr;
+    TraceTime start{};
+};
+
+TraceState& traceState() {
+    static TraceState state;
+    return state;
+}
+
+// The one place that reads the trace's clock.
+double millisecondsSinceStart() {
+    const TraceState& state = traceState();
+    return std::chrono::duration<double, std::milli>(state.clock->now() - state.start).count();
+}
+
+// One line, written whole and flushed as the call returns, so that the line of the last call
+// is in the file even if the program is stopped during the next one.
+void writeLine(const std::string& call, ViStatus status) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%10.3f ", millisecondsSinceStart());
+    *traceState().sink << time << call << ": " << statusText(status) << '\n' << std::flush;
+}
+
+std::string quoted(const unsigned char* bytes, std::size_t count) {
+    std::string text = "\"";
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char byte = bytes[i];
+        if (byte == '"' || byte == '\\') {
+            text += '\\';
+            text += static_cast<char>(byte);
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            text += static_cast<char>(byte);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(byte));
+            text += escape;
+        }
+    }
+    return text + '"';
+}
+
+std::string quoted(const char* text) {
+    if (text == nullptr) {
+        return "(null)";
+    }
+    return quoted(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
+}
+
+std::string quoted(const std::string& text) {
+    return quoted(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+std::string session(ViSession value) {
+    return "session " + std::to_string(value);
+}
+
+std::string hex(unsigned long value, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%0*lX", digits, value);
+    return text;
+}
+
+std::string attributeName(ViAttr attribute) {
+    if (attribute == VI_ATTR_TMO_VALUE) {
+        return "VI_ATTR_TMO_VALUE";
+    }
+    return "attribute " + hex(attribute, 8);
+}
+
+// What one printf conversion of a format takes from the arguments.
+enum class PrintfArgument { None, Int, Long, LongLong, Double, String, Pointer, Several, Foreign };
+
+// The conversions of a write format, read by the C printf rules: none, one (and what it takes)
+// or several (including a width or precision taken from the arguments). A conversion the C
+// rules do not know (VISA's own, such as "%b" or "%,d") makes the format Foreign.
+PrintfArgument printfArgument(const char* format) {
+    if (format == nullptr) {
+        return PrintfArgument::None;
+    }
+    PrintfArgument found = PrintfArgument::None;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') {
+            continue;
+        }
+        ++p;
+        if (*p == '%') {
+            continue;
+        }
+        bool fromArguments = false;
+        while (*p != '\0' && std::strchr("-+ 0", *p) != nullptr) {
+            ++p;
+        }
+        while ((*p >= '0' && *p <= '9') || *p == '.' || *p == '*') {
+            fromArguments = fromArguments || *p == '*';
+            ++p;
+        }
+        std::string length;
+        while (*p != '\0' && std::strchr("hlLqjzt", *p) != nullptr) {
+            length += *p++;
+        }
+        PrintfArgument argument = PrintfArgument::Foreign;
+        if (*p == 'c') {
+            argument = length.empty() ? PrintfArgument::Int : PrintfArgument::Several;
+        } else if (*p != '\0' && std::strchr("diouxX", *p) != nullptr) {
+            if (length.empty() || length == "h" || length == "hh") {
+                argument = PrintfArgument::Int;
+            } else if (length == "l") {
+                argument = PrintfArgument::Long;
+            } else if (length == "ll") {
+                argument = PrintfArgument::LongLong;
+            } else {
+                argument = PrintfArgument::Several;
+            }
+        } else if (*p != '\0' && std::strchr("fFeEgGaA", *p) != nullptr) {
+            argument =
+                length.empty() || length == "l" ? PrintfArgument::Double : PrintfArgument::Several;
+        } else if (*p == 's' && length.empty()) {
+            argument = PrintfArgument::String;
+        } else if (*p == 'p' && length.empty()) {
+            argument = PrintfArgument::Pointer;
+        }
+        if (argument == PrintfArgument::Foreign) {
+            return PrintfArgument::Foreign;
+        }
+        found =
+            found == PrintfArgument::None && !fromArguments ? argument : PrintfArgument::Several;
+    }
+    return found;
+}
+
+bool endsWithLineFeed(const char* text) {
+    const std::size_t length = std::strlen(text);
+    return length > 0 && text[length - 1] == '\n';
+}
+
+// Hands a formatted write to the bound viPrintf so that it sends what it would have sent
+// called directly. Nothing when the trace cannot hand it on.
+std::optional<ViStatus> forwardPrintf(ViSession instrument, const char* format,
+                                      PrintfArgument argument,
+                                      const std::optional<std::string>& message,
+                                      std::va_list arguments) {
+    const ViPrintfFn bound = traceState().bound.viPrintf;
+    switch (argument) {
+        case PrintfArgument::None:
+            return bound(instrument, format);
+        case PrintfArgument::Int:
+            return bound(instrument, format, va_arg(arguments, int));
+        case PrintfArgument::Long:
+            return bound(instrument, format, va_arg(arguments, long));
+        case PrintfArgument::LongLong:
+            return bound(instrument, format, va_arg(arguments, long long));
+        case PrintfArgument::Double:
+            return bound(instrument, format, va_arg(arguments, double));
+        case PrintfArgument::String:
+            return bound(instrument, format, va_arg(arguments, const char*));
+        case PrintfArgument::Pointer:
+            return bound(instrument, format, va_arg(arguments, void*));
+        case PrintfArgument::Several:
+            if (!message) {
+                return std::nullopt;
+            }
+            // The format's final line feed stays the format's, so that it ends the message
+            // as it would have. (A message holding a zero byte would end there: no format
+            // the program sends makes one.)
+            if (endsWithLineFeed(format) && !message->empty() && message->back() == '\n') {
+                return bound(instrument, "%s\n", message->substr(0, message->size() - 1).c_str());
+            }
+            return bound(instrument, "%s", message->c_str());
+        case PrintfArgument::Foreign:
+            break;
+    }
+    return std::nullopt;
+}
+
+// How many values a read format stores, each through one pointer argument; nothing for a
+// format with VISA's own array conversions, whose arguments the trace cannot know.
+std::optional<int> storedValues(const char* format) {
+    if (format == nullptr) {
+        return std::nullopt;
+    }
+    int count = 0;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') {
+            continue;
+        }
+        ++p;
+        if (*p == '\0') {
+            return std::nullopt;
+        }
+        if (*p == '%' || *p == '*') {
+            continue;
+        }
+        for (const char* c = p; *c != '\0' && std::strchr("diouxXcsfFeEgGaAp[n", *c) == nullptr;
+             ++c) {
+            if (*c == '#' || *c == ',' || *c == '!') {
+                return std::nullopt;
+            }
+        }
+        ++count;
+    }
+    return count;
+}
+
+// The value a query stored, for the formats whose type is known here.
+std::string storedValue(const char* readFormat, const void* value) {
+    if (std::strcmp(readFormat, "%ld") == 0) {
+        return std::to_string(*static_cast<const long*>(value));
+    }
+    if (std::strcmp(readFormat, "%d") == 0) {
+        return std::to_string(*static_cast<const int*>(value));
+    }
+    return "a value";
+}
+
+ViStatus TOLVANE_VISA_API tracedViOpenDefaultRM(ViSession* resourceManager) {
+    const ViStatus status = traceState().bound.viOpenDefaultRM(resourceManager);
+    std::string call = "viOpenDefaultRM()";
+    if (status >= VI_SUCCESS && resourceManager != nullptr) {
+        call += " -> " + session(*resourceManager);
+    }
+    writeLine(call, status);
+    return status;
+}
+
+ViStatus TOLVANE_VISA_API tracedViOpen(ViSession resourceManager, const char* resource,
+                                       ViAccessMode accessMode, ViUInt32 openTimeout,
+                                       ViSession* instrument) {
+    const ViStatus status =
+        traceState().bound.viOpen(resourceManager, resource, accessMode, openTimeout, instrument);
+    std::string call = "viOpen(" + session(resourceManager) + ", " + quoted(resource) + ", mode " +
+                       std::to_string(accessMode) + ", timeout " + std::to_string(openTimeout) +
+                       ")";
+    if (status >= VI_SUCCESS && instrument != nullptr) {
+        call += " -> " + session(*instrument);
+    }
+    writeLine(call, status);
+    return status;
+}
+
+ViStatus TOLVANE_VISA_API tracedViSetAttribute(ViSession instrument, ViAttr attribute,
+                                               ViAttrState value) {
+    const ViStatus status = traceState().bound.viSetAttribute(instrument, attribute, value);
+    writeLine("viSetAttribute(" + session(instrument) + ", " + attributeName(attribute) + ", " +
+                  std::to_string(static_cast<unsigned long long>(value)) + ")",
+              status);
+    return status;
+}
+
+ViStatus TOLVANE_VISA_API tracedViClear(ViSession instrument) {
+    const ViStatus status = traceState().bound.viClear(instrument);
+    writeLine("viClear(" + session(instrument) + ")", status);
+    return status;
+}
+
+ViStatus TOLVANE_VISA_VARARGS tracedViPrintf(ViSession instrument, const char* writeFormat, ...) {
+    const PrintfArgument argument = printfArgument(writeFormat);
+    std::va_list arguments;
+    va_start(arguments, writeFormat);
+    // A conversion the C rules do not know is not formatted here: what it takes is unknown.
+    std::optional<std::string> message;
+    if (argument != PrintfArgument::Foreign) {
+        message = formatMessage(writeFormat, arguments);
+    }
+    const std::optional<ViStatus> status =
+        forwardPrintf(instrument, writeFormat, argument, message, arguments);
+    va_end(arguments);
+
+    std::string call = "viPrintf(" + session(instrument) + ", ";
+    call += message ? quoted(*message) : "format " + quoted(writeFormat);
+    call += ")";
+    if (!status) {
+        call += " not passed on: the trace hands on C printf formats only";
+    }
+    writeLine(call, status.value_or(VI_ERROR_NSUP_FMT));
+    return status.value_or(VI_ERROR_NSUP_FMT);
+}
+
+ViStatus TOLVANE_VISA_VARARGS tracedViQueryf(ViSession instrument, const char* writeFormat,
+                                             const char* readFormat, ...) {
+    std::string call = "viQueryf(" + session(instrument) + ", " + quoted(writeFormat) + ", " +
+                       quoted(readFormat) + ")";
+    const std::optional<int> stored = storedValues(readFormat);
+    if (printfArgument(writeFormat) != PrintfArgument::None || stored != 1) {
+        call +=
+            " not passed on: the trace hands on queries without arguments to write and "
+            "with one value to read";
+        writeLine(call, VI_ERROR_NSUP_FMT);
+        return VI_ERROR_NSUP_FMT;
+    }
+    std::va_list arguments;
+    va_start(arguments, readFormat);
+    void* value = va_arg(arguments, void*);
+    va_end(arguments);
+
+    const ViStatus status = traceState().bound.viQueryf(instrument, writeFormat, readFormat, value);
+    if (status >= VI_SUCCESS && value != nullptr) {
+        call += " -> " + storedValue(readFormat, value);
+    }
+    writeLine(call, status);
+    return status;
+}
+
+ViStatus TOLVANE_VISA_API tracedViReadSTB(ViSession instrument, ViUInt16* statusByte) {
+    const ViStatus status = traceState().bound.viReadSTB(instrument, statusByte);
+    std::string call = "viReadSTB(" + session(instrument) + ")";
+    if (status >= VI_SUCCESS && statusByte != nullptr) {
+        call += " -> " + hex(*statusByte, 2);
+    }
+    writeLine(call, status);
+    return status;
+}
+
+// The count of bytes stored is shown whatever the status: a read that times out or fails
+// reports what it stored before.
+ViStatus TOLVANE_VISA_API tracedViRead(ViSession instrument, ViByte* buffer, ViUInt32 count,
+                                       ViUInt32* returnCount) {
+    const ViStatus status = traceState().bound.viRead(instrument, buffer, count, returnCount);
+    std::string call = "viRead(" + session(instrument) + ", count " + std::to_string(count) + ")";
+    if (returnCount != nullptr) {
+        const ViUInt32 stored = std::min(*returnCount, count);
+        call += " -> " + std::to_string(*returnCount) + " bytes";
+        if (buffer != nullptr) {
+            call += " " + quoted(buffer, stored);
+        }
+    }
+    writeLine(call, status);
+    return status;
+}
+
+ViStatus TOLVANE_VISA_API tracedViClose(ViObject object) {
+    const ViStatus status = traceState().bound.viClose(object);
+    writeLine("viClose(" + session(object) + ")", status);
+    return status;
+}
+
+}  // namespace
+
+VisaOperations traceVisaOperations(const VisaOperations& bound, std::ostream& sink, Clock& clock) {
+    TraceState& state = traceState();
+    state.bound = bound;
+    state.sink = &sink;
+    state.clock = &clock;
+    state.start = clock.now();
+
+    VisaOperations traced;
+    traced.viOpenDefaultRM = tracedViOpenDefaultRM;
+    traced.viOpen = tracedViOpen;
+    traced.viSetAttribute = tracedViSetAttribute;
+    traced.viClear = tracedViClear;
+    traced.viPrintf = tracedViPrintf;
+    traced.viQueryf = tracedViQueryf;
+    traced.viReadSTB = tracedViReadSTB;
+    traced.viRead = tracedViRead;
+    traced.viClose = tracedViClose;
+    return traced;
+}
+
+}  // namespace tolvane
