@@ -5,12 +5,18 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 #include <vector>
 
 namespace tolvane {
 namespace {
 
 constexpr const char* FLAGS = "-+ #0";
+
+// What a wide character is passed as among variadic arguments: an int where wint_t is
+// narrower (Windows), wint_t itself elsewhere.
+using PassedWideCharacter =
+    std::conditional_t<(sizeof(std::wint_t) < sizeof(int)), int, std::wint_t>;
 
 // Appends what snprintf makes of one conversion and its value.
 template <typename T>
@@ -136,7 +142,8 @@ bool appendConversion(std::string& text, std::string& spec, Length length, char 
             return appendUnsigned(text, spec, length, arguments);
         case 'c':
             if (length == Length::Long) {
-                return appendFormatted(text, spec, va_arg(*arguments, std::wint_t));
+                return appendFormatted(
+                    text, spec, static_cast<std::wint_t>(va_arg(*arguments, PassedWideCharacter)));
             }
             return length == Length::None && appendFormatted(text, spec, va_arg(*arguments, int));
         case 's': {
