@@ -3,8 +3,8 @@
 // script bound to the platform's VISA library runs against it exactly as against a real one.
 //
 // The simulated set-up is chosen by environment variables, read once when the first resource
-// manager opens (setup_from_environment); a setting that is refused is named on standard error and
-// no resource manager opens. Opening a resource manager writes one line on standard error
+// manager opens (setup_from_environment); a setting that is refused is named on standard
+// error and no resource manager opens. Opening a resource manager writes one line on standard error
 // saying that the analyzer is simulated and naming the fault scenario in force, so that it
 // can never pass for a bench unnoticed.
 //
