@@ -23,6 +23,19 @@ if(TOLVANE_SANITIZE OR TOLVANE_FUZZ)
   target_compile_options(tolvane_warnings INTERFACE -Wno-sign-conversion)
 endif()
 
+# TOLVANE_TSAN=ON: every target built with ThreadSanitizer, for the drop-in library's clients
+# that share it from several threads (scripts/tsan.sh).
+option(TOLVANE_TSAN "Build with ThreadSanitizer" OFF)
+if(TOLVANE_TSAN)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR TOLVANE_SANITIZE OR TOLVANE_FUZZ)
+    message(FATAL_ERROR "TOLVANE_TSAN needs clang (-DCMAKE_CXX_COMPILER=clang++-14) and no "
+                        "other sanitizer")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  target_compile_options(tolvane_warnings INTERFACE -Wno-sign-conversion)
+endif()
+
 if(TOLVANE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()

@@ -1,31 +1,220 @@
 #include "instrument_io/formatted_message.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <type_traits>
 #include <vector>
 
 namespace tolvane {
+namespace {
+
+constexpr const char* FLAGS = "-+ #0";
+
+// What a wide character is passed as among variadic arguments: an int where wint_t is
+// narrower (Windows), wint_t itself elsewhere.
+using PassedWideCharacter =
+    std::conditional_t<(sizeof(std::wint_t) < sizeof(int)), int, std::wint_t>;
+
+// Appends what snprintf makes of one conversion and its value.
+template <typename T>
+bool appendFormatted(std::string& text, const std::string& spec, T value) {
+    const int length = std::snprintf(nullptr, 0, spec.c_str(), value);
+    if (length < 0) {
+        return false;
+    }
+    std::vector<char> piece(static_cast<std::size_t>(length) + 1U);
+    if (std::snprintf(piece.data(), piece.size(), spec.c_str(), value) != length) {
+        return false;
+    }
+    text.append(piece.data(), static_cast<std::size_t>(length));
+    return true;
+}
+
+// Copies the digits at `p` into `spec`, or the value of a '*' argument in their place.
+void takeNumberField(const char*& p, std::string& spec, std::va_list* arguments) {
+    if (*p == '*') {
+        spec += std::to_string(va_arg(*arguments, int));
+        ++p;
+        return;
+    }
+    while (*p >= '0' && *p <= '9') {
+        spec += *p++;
+    }
+}
+
+enum class Length { None, Char, Short, Long, LongLong, LongDouble, Size, Max, Difference };
+
+Length takeLength(const char*& p, std::string& spec) {
+    const char* start = p;
+    Length length = Length::None;
+    switch (*p) {
+        case 'h':
+            length = p[1] == 'h' ? Length::Char : Length::Short;
+            p += p[1] == 'h' ? 2 : 1;
+            break;
+        case 'l':
+            length = p[1] == 'l' ? Length::LongLong : Length::Long;
+            p += p[1] == 'l' ? 2 : 1;
+            break;
+        case 'L':
+            length = Length::LongDouble;
+            ++p;
+            break;
+        case 'z':
+            length = Length::Size;
+            ++p;
+            break;
+        case 'j':
+            length = Length::Max;
+            ++p;
+            break;
+        case 't':
+            length = Length::Difference;
+            ++p;
+            break;
+        default:
+            break;
+    }
+    spec.append(start, p);
+    return length;
+}
+
+bool appendSigned(std::string& text, const std::string& spec, Length length,
+                  std::va_list* arguments) {
+    switch (length) {
+        case Length::None:
+        case Length::Char:
+        case Length::Short:
+            return appendFormatted(text, spec, va_arg(*arguments, int));
+        case Length::Long:
+            return appendFormatted(text, spec, va_arg(*arguments, long));
+        case Length::LongLong:
+            return appendFormatted(text, spec, va_arg(*arguments, long long));
+        case Length::Size:
+            return appendFormatted(text, spec, va_arg(*arguments, std::size_t));
+        case Length::Max:
+            return appendFormatted(text, spec, va_arg(*arguments, std::intmax_t));
+        case Length::Difference:
+            return appendFormatted(text, spec, va_arg(*arguments, std::ptrdiff_t));
+        case Length::LongDouble:
+            return false;
+    }
+    return false;
+}
+
+bool appendUnsigned(std::string& text, const std::string& spec, Length length,
+                    std::va_list* arguments) {
+    switch (length) {
+        case Length::None:
+        case Length::Char:
+        case Length::Short:
+            return appendFormatted(text, spec, va_arg(*arguments, unsigned));
+        case Length::Long:
+            return appendFormatted(text, spec, va_arg(*arguments, unsigned long));
+        case Length::LongLong:
+            return appendFormatted(text, spec, va_arg(*arguments, unsigned long long));
+        case Length::Size:
+            return appendFormatted(text, spec, va_arg(*arguments, std::size_t));
+        case Length::Max:
+            return appendFormatted(text, spec, va_arg(*arguments, std::uintmax_t));
+        case Length::Difference:
+            return appendFormatted(text, spec, va_arg(*arguments, std::ptrdiff_t));
+        case Length::LongDouble:
+            return false;
+    }
+    return false;
+}
+
+bool appendConversion(std::string& text, std::string& spec, Length length, char conversion,
+                      std::va_list* arguments) {
+    spec += conversion;
+    switch (conversion) {
+        case 'd':
+        case 'i':
+            return appendSigned(text, spec, length, arguments);
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X':
+            return appendUnsigned(text, spec, length, arguments);
+        case 'c':
+            if (length == Length::Long) {
+                return appendFormatted(
+                    text, spec, static_cast<std::wint_t>(va_arg(*arguments, PassedWideCharacter)));
+            }
+            return length == Length::None && appendFormatted(text, spec, va_arg(*arguments, int));
+        case 's': {
+            if (length == Length::Long) {
+                const wchar_t* wide = va_arg(*arguments, const wchar_t*);
+                return wide != nullptr && appendFormatted(text, spec, wide);
+            }
+            const char* value = va_arg(*arguments, const char*);
+            return length == Length::None && value != nullptr && appendFormatted(text, spec, value);
+        }
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'F':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
+            if (length == Length::LongDouble) {
+                return appendFormatted(text, spec, va_arg(*arguments, long double));
+            }
+            return (length == Length::None || length == Length::Long) &&
+                   appendFormatted(text, spec, va_arg(*arguments, double));
+        case 'p':
+            return length == Length::None && appendFormatted(text, spec, va_arg(*arguments, void*));
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 
 std::optional<std::string> formatMessage(const char* format, std::va_list arguments) {
+    std::va_list taking;
+    va_copy(taking, arguments);
+    std::optional<std::string> message = formatTakingArguments(format, &taking);
+    va_end(taking);
+    return message;
+}
+
+std::optional<std::string> formatTakingArguments(const char* format, std::va_list* arguments) {
     if (format == nullptr) {
         return std::nullopt;
     }
-    // A first pass measures the message, the second writes it into storage of that size.
-    std::va_list measuring;
-    va_copy(measuring, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, measuring);
-    va_end(measuring);
-    if (length < 0) {
-        return std::nullopt;
+    std::string text;
+    for (const char* p = format; *p != '\0';) {
+        if (*p != '%') {
+            text += *p++;
+            continue;
+        }
+        ++p;
+        if (*p == '%') {
+            text += *p++;
+            continue;
+        }
+        std::string spec = "%";
+        while (*p != '\0' && std::strchr(FLAGS, *p) != nullptr) {
+            spec += *p++;
+        }
+        takeNumberField(p, spec, arguments);
+        if (*p == '.') {
+            spec += *p++;
+            takeNumberField(p, spec, arguments);
+        }
+        const Length length = takeLength(p, spec);
+        if (*p == '\0' || !appendConversion(text, spec, length, *p, arguments)) {
+            return std::nullopt;
+        }
+        ++p;
     }
-    std::vector<char> text(static_cast<std::size_t>(length) + 1U);
-    std::va_list writing;
-    va_copy(writing, arguments);
-    const int written = std::vsnprintf(text.data(), text.size(), format, writing);
-    va_end(writing);
-    if (written != length) {
-        return std::nullopt;
-    }
-    return std::string(text.data(), static_cast<std::size_t>(length));
+    return text;
 }
 
 }  // namespace tolvane

@@ -112,6 +112,7 @@ constexpr VisaStatusRow STATUS_TABLE[] = {
                        "A code library the operation needs could not be found or loaded."),
     TOLVANE_STATUS_ROW(VI_ERROR_FILE_ACCESS, "A file could not be opened."),
     TOLVANE_STATUS_ROW(VI_ERROR_FILE_IO, "A file could not be read or written."),
+    TOLVANE_STATUS_ROW(VI_ERROR_NSUP_MECH, "The event handling mechanism is not supported."),
     TOLVANE_STATUS_ROW(VI_ERROR_INTF_NUM_NCONFIG, "The interface number is not configured."),
     TOLVANE_STATUS_ROW(VI_ERROR_CONN_LOST, "The connection to the device was lost."),
     TOLVANE_STATUS_ROW(VI_ERROR_MACHINE_NAVAIL,

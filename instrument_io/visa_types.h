@@ -111,6 +111,7 @@ constexpr ViStatus VI_ERROR_SESN_NLOCKED = visaStatus(0xBFFF009CU);
 constexpr ViStatus VI_ERROR_LIBRARY_NFOUND = visaStatus(0xBFFF009EU);
 constexpr ViStatus VI_ERROR_FILE_ACCESS = visaStatus(0xBFFF00A1U);
 constexpr ViStatus VI_ERROR_FILE_IO = visaStatus(0xBFFF00A2U);
+constexpr ViStatus VI_ERROR_NSUP_MECH = visaStatus(0xBFFF00A4U);
 constexpr ViStatus VI_ERROR_INTF_NUM_NCONFIG = visaStatus(0xBFFF00A5U);
 constexpr ViStatus VI_ERROR_CONN_LOST = visaStatus(0xBFFF00A6U);
 constexpr ViStatus VI_ERROR_MACHINE_NAVAIL = visaStatus(0xBFFF00A7U);

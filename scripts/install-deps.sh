@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Tolvane needs, when they are missing.
+# Installs the Debian packages that building and testing Tolvane needs, when they are missing
+# (python3-pyvisa: the tests drive the drop-in VISA library with it, as a client).
 # With --windows, also the MinGW-w64 cross compilers, GoogleTest's sources for the cross
 # builds and 64-bit Wine, which the Windows builds and their tests need; and, where it can,
 # 32-bit Wine (from the i386 architecture) with qemu's user-mode emulator, which run the
@@ -7,7 +8,8 @@
 set -euo pipefail
 here="$(dirname "$0")"
 # python3, libxml2-utils and librsvg2-bin read back the CSV file and the plot in the tests.
-packages=(g++ cmake make libgtest-dev libgmock-dev libcli11-dev python3 libxml2-utils librsvg2-bin)
+packages=(g++ cmake make libgtest-dev libgmock-dev libcli11-dev python3 libxml2-utils librsvg2-bin
+          python3-pyvisa)
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64)
 fi

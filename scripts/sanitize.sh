@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every target with AddressSanitizer and UndefinedBehaviorSanitizer (clang 14, no
-# recovery: the first fault ends the test) in build-asan, and runs the whole test suite there.
+# recovery: the first fault ends the test) in build-asan, and runs the whole test suite there;
+# then the drop-in library's threaded clients under ThreadSanitizer (tsan.sh, build-tsan).
 # The normal build in build/ is not touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,3 +19,4 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detec
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
 ctest --test-dir build-asan --output-on-failure --timeout 600 -j"$(nproc)"
+bash scripts/tsan.sh

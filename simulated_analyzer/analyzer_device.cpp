@@ -37,6 +37,20 @@ struct RejectedHeader {
     bool query;
 };
 
+// The form a header names as it would be typed (":CAL:AUTO", "*OPC?"), if the analyzer has it.
+std::optional<RejectedHeader> headerForm(std::string_view name) {
+    const ParsedUnit unit = parseUnit(name);
+    if (unit.empty || unit.error) {
+        return std::nullopt;
+    }
+    const ResolvedHeader resolved =
+        resolveHeader(unit.header.common, unit.header.nodes, unit.header.query);
+    if (resolved.command == nullptr) {
+        return std::nullopt;
+    }
+    return RejectedHeader{resolved.command, unit.header.query};
+}
+
 OutputReply assembleReply(const std::vector<ReplyPart>& parts, Microseconds now) {
     OutputReply reply;
     reply.readyAt = now;
@@ -178,16 +192,14 @@ AnalyzerDevice::AnalyzerDevice(const SimulatedSetup& setup) : state_(std::make_u
         queueError(instrument, error.number, error.text);
     }
     for (const std::string& name : setup.device.rejectedHeaders) {
-        const ParsedUnit unit = parseUnit(name);
-        if (unit.empty || unit.error) {
-            continue;
-        }
-        const ResolvedHeader resolved =
-            resolveHeader(unit.header.common, unit.header.nodes, unit.header.query);
-        if (resolved.command != nullptr) {
-            state_->rejected.push_back(RejectedHeader{resolved.command, unit.header.query});
+        if (const std::optional<RejectedHeader> form = headerForm(name)) {
+            state_->rejected.push_back(*form);
         }
     }
+}
+
+bool analyzerKnowsHeader(std::string_view header) {
+    return headerForm(header).has_value();
 }
 
 AnalyzerDevice::~AnalyzerDevice() = default;
@@ -269,6 +281,13 @@ std::uint8_t AnalyzerDevice::serialPoll(tolvane::Microseconds now) {
     const bool requesting = s.instrument.status.requestingService;
     s.instrument.status.requestingService = false;
     return requesting ? static_cast<std::uint8_t>(summary | STB_SERVICE_REQUEST) : summary;
+}
+
+bool AnalyzerDevice::requestingService(tolvane::Microseconds now) {
+    State& s = *state_;
+    advanceTo(s.instrument, now);
+    s.noteService(now);
+    return s.instrument.status.requestingService;
 }
 
 void AnalyzerDevice::deviceClear(tolvane::Microseconds now) {

@@ -18,6 +18,10 @@
 
 namespace sim {
 
+// True when the analyzer has the command or query form of `header`, typed as in a program
+// message (":CAL:AUTO", "*OPC?"), parameters left out.
+bool analyzerKnowsHeader(std::string_view header);
+
 class AnalyzerDevice {
   public:
     // A freshly powered analyzer with the signal, timing and instrument faults of the setup.
@@ -50,6 +54,9 @@ class AnalyzerDevice {
 
     // One serial poll: the status byte with RQS in bit 6; the poll resets RQS.
     std::uint8_t serialPoll(tolvane::Microseconds now);
+
+    // The SRQ line: RQS has been raised and no serial poll has taken it yet.
+    bool requestingService(tolvane::Microseconds now);
 
     // Device clear (SDC): input and output buffers emptied, a running parse abandoned;
     // settings, registers and error queue are kept.

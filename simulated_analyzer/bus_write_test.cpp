@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ TEST_F(WriteTest, PrintfFormatsByThePrintfRulesAndSendsEachMessageInOrder) {
     ASSERT_EQ(simViPrintf(instrument, ":SENS:SWE:TIME %.7fms\n", 23.076923), VI_SUCCESS);
     ASSERT_EQ(simViPrintf(instrument, "%s;%d%%%c\n", ":INIT:IMM", 42, 'x'), VI_SUCCESS);
     ASSERT_EQ(simViPrintf(instrument, "*OPC?\n"), VI_SUCCESS);
-    EXPECT_THAT(receivedMessages(),
-                ElementsAre(":SENS:SWE:TIME 23.0769230ms\n", ":INIT:IMM;42%x\n", "*OPC?\n"));
+    ASSERT_EQ(
+        simViPrintf(instrument, ":DISP:TEXT \"%lc%ls\"\n", static_cast<std::wint_t>(L'A'), L"BC"),
+        VI_SUCCESS);
+    EXPECT_THAT(receivedMessages(), ElementsAre(":SENS:SWE:TIME 23.0769230ms\n", ":INIT:IMM;42%x\n",
+                                                "*OPC?\n", ":DISP:TEXT \"ABC\"\n"));
 }
 
 TEST_F(WriteTest, AMessageOfAnyLengthIsSentWhole) {

@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::string_view INTERFACE_PREFIX = "GPIB";
 constexpr std::string_view SEPARATOR = "::";
-constexpr std::string_view INSTRUMENT_CLASS = "INSTR";
 constexpr unsigned HIGHEST_PRIMARY_ADDRESS = 30;
 // Far above any board number a controller has, and small enough that no parse overflows.
 constexpr unsigned HIGHEST_BOARD = 9999;
@@ -78,6 +77,19 @@ std::optional<GpibAddress> parseGpibResource(std::string_view resource) {
         return std::nullopt;
     }
     resource.remove_prefix(SEPARATOR.size());
+    if (!resource.empty() && std::isdigit(static_cast<unsigned char>(resource.front()))) {
+        address.secondary = takeNumber(resource, HIGHEST_PRIMARY_ADDRESS);
+        if (!address.secondary) {
+            return std::nullopt;
+        }
+        if (resource.empty()) {
+            return address;
+        }
+        if (!startsWithIgnoringCase(resource, SEPARATOR)) {
+            return std::nullopt;
+        }
+        resource.remove_prefix(SEPARATOR.size());
+    }
     if (resource.size() != INSTRUMENT_CLASS.size() ||
         !startsWithIgnoringCase(resource, INSTRUMENT_CLASS)) {
         return std::nullopt;

@@ -17,6 +17,11 @@ constexpr ViUInt32 DEFAULT_TIMEOUT_MS = 2000;
 struct InstrumentSession {
     ViSession resourceManager = VI_NULL;
     ViUInt32 timeoutMs = DEFAULT_TIMEOUT_MS;
+    // How the drop-in library's reads and writes end; the nine operations never look at them.
+    unsigned char terminator = '\n';
+    bool terminatorEndsRead = false;
+    bool endSentWithLastByte = true;
+    bool endSuppressed = false;  // END does not end a read
 };
 
 class SessionTable {
@@ -34,6 +39,8 @@ class SessionTable {
     bool close(ViSession session);
     // Releases every session; handles already given out stay unused.
     void closeAll();
+    // A handle for another kind of object (a find list, an event), from the same sequence.
+    ViObject newObjectHandle() { return freshHandle(); }
 
   private:
     ViSession nextHandle_ = 1;

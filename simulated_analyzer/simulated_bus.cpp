@@ -24,17 +24,17 @@ namespace sim {
 
 namespace {
 
-constexpr unsigned ANALYZER_BOARD = 0;
-constexpr unsigned ANALYZER_PRIMARY_ADDRESS = 18;
 // A query's reply is read in pieces of this size until END.
 constexpr std::size_t QUERY_READ_CHUNK = 256;
 constexpr const char* SIMULATED_ANNOUNCEMENT =
-    "Simulated analyzer: GPIB0::18 is a simulation, not an instrument on a bench.\n";
+    "Simulated analyzer: GPIB0::18 is a simulation, not an instrument on a bench. Scenario: ";
+constexpr const char* HEALTHY_SCENARIO = "healthy";
 
 struct Simulation {
     SimulatedSetup setup;  // holds a share of the clock, which therefore lives as long
     std::unique_ptr<AnalyzerDevice> device;
     std::vector<std::string> received;
+    bool messageOpen = false;  // the last message received has not yet had its END
     int serialPolls = 0;
     int instrumentOperations = 0;
 
@@ -79,20 +79,6 @@ ViStatus waitOutTimeout(const InstrumentSession& session) {
     return VI_ERROR_TMO;
 }
 
-// Counts one operation on an instrument session; the status it must return instead of
-// reaching the device when it is the set-up's failing one.
-std::optional<ViStatus> injectedFailure(const InstrumentSession& session) {
-    Simulation& b = simulation();
-    ++b.instrumentOperations;
-    if (b.instrumentOperations != b.setup.bus.failingOperation) {
-        return std::nullopt;
-    }
-    if (b.setup.bus.failingStatus == VI_ERROR_TMO) {
-        return waitOutTimeout(session);
-    }
-    return b.setup.bus.failingStatus;
-}
-
 // Sends one program message with END on its last byte.
 ViStatus sendMessage(const InstrumentSession& session, const std::string& message) {
     Simulation& b = simulation();
@@ -102,9 +88,7 @@ ViStatus sendMessage(const InstrumentSession& session, const std::string& messag
     if (message.empty()) {
         return VI_SUCCESS;
     }
-    b.received.push_back(message);
-    b.device->receive(message, true, b.clock().now());
-    return VI_SUCCESS;
+    return writeToAnalyzer(session, message, true);
 }
 
 // Reads one whole reply, up to END, within one session timeout.
@@ -125,6 +109,85 @@ ViStatus readWholeReply(const InstrumentSession& session, std::string& reply) {
 }
 
 }  // namespace
+
+std::optional<ViStatus> injectedFailure(const InstrumentSession& session) {
+    Simulation& b = simulation();
+    ++b.instrumentOperations;
+    if (b.instrumentOperations != b.setup.bus.failingOperation) {
+        return std::nullopt;
+    }
+    if (b.setup.bus.failingStatus == VI_ERROR_TMO) {
+        return waitOutTimeout(session);
+    }
+    return b.setup.bus.failingStatus;
+}
+
+ViStatus writeToAnalyzer(const InstrumentSession& session, std::string_view bytes, bool end) {
+    Simulation& b = simulation();
+    if (b.silent()) {
+        return waitOutTimeout(session);
+    }
+    if (b.messageOpen) {
+        b.received.back().append(bytes);
+    } else {
+        b.received.emplace_back(bytes);
+    }
+    b.messageOpen = !end;
+    b.device->receive(bytes, end, b.clock().now());
+    return VI_SUCCESS;
+}
+
+ReadOutcome readFromAnalyzer(const InstrumentSession& session, unsigned char* buffer,
+                             std::size_t count) {
+    Simulation& b = simulation();
+    if (count != 0 && b.silent()) {
+        return ReadOutcome{waitOutTimeout(session), 0};
+    }
+    const tolvane::Microseconds deadline = deadlineAfter(session);
+    if (!session.terminatorEndsRead && !session.endSuppressed) {
+        return busRead(*b.device, b.clock(), buffer, count, deadline);
+    }
+    // Byte by byte, so that nothing after the termination character is taken.
+    const unsigned char terminator = session.terminator;
+    const bool terminatorEnds = session.terminatorEndsRead;
+    const bool endEnds = !session.endSuppressed;
+    ReadOutcome outcome;
+    outcome.status = VI_SUCCESS_MAX_CNT;
+    while (outcome.stored < count) {
+        const ReadOutcome one = busRead(*b.device, b.clock(), buffer + outcome.stored, 1, deadline);
+        outcome.stored += one.stored;
+        if (one.status == VI_ERROR_TMO || (one.status == VI_SUCCESS && endEnds)) {
+            outcome.status = one.status;
+            break;
+        }
+        if (terminatorEnds && one.stored == 1 && buffer[outcome.stored - 1] == terminator) {
+            outcome.status = VI_SUCCESS_TERM_CHAR;
+            break;
+        }
+    }
+    return outcome;
+}
+
+InstrumentSession* openInstrumentSession(ViSession session) {
+    return bus().sessions.instrument(session);
+}
+
+bool isOpenResourceManager(ViSession session) {
+    return bus().sessions.isResourceManager(session);
+}
+
+ViObject newObjectHandle() {
+    return bus().sessions.newObjectHandle();
+}
+
+bool analyzerOnBus() {
+    return !simulation().setup.bus.noDeviceAtAddress;
+}
+
+bool analyzerRequestsService() {
+    Simulation& b = simulation();
+    return !b.silent() && b.device->requestingService(b.clock().now());
+}
 
 void resetSimulatedBus(const SimulatedSetup& setup) {
     Bus& b = bus();
@@ -173,8 +236,11 @@ ViStatus TOLVANE_VISA_API simViOpenDefaultRM(ViSession* resourceManager) {
         return VI_ERROR_USER_BUF;
     }
     *resourceManager = bus().sessions.openResourceManager();
-    if (simulation().setup.announceSimulatedOnOpen) {
-        std::fputs(sim::SIMULATED_ANNOUNCEMENT, stderr);
+    const sim::SimulatedSetup& setup = simulation().setup;
+    if (setup.announceSimulatedOnOpen) {
+        const std::string& scenario = setup.announcedScenario;
+        std::fprintf(stderr, "%s%s.\n", sim::SIMULATED_ANNOUNCEMENT,
+                     scenario.empty() ? sim::HEALTHY_SCENARIO : scenario.c_str());
     }
     return VI_SUCCESS;
 }
@@ -198,7 +264,10 @@ ViStatus TOLVANE_VISA_API simViOpen(ViSession resourceManager, const char* resou
     }
     const sim::BusFaults& faults = simulation().setup.bus;
     if (address->board != sim::ANALYZER_BOARD ||
-        address->primary != sim::ANALYZER_PRIMARY_ADDRESS || faults.noDeviceAtAddress) {
+        address->primary != sim::ANALYZER_PRIMARY_ADDRESS ||
+        address->secondary.value_or(sim::ANALYZER_SECONDARY_ADDRESS) !=
+            sim::ANALYZER_SECONDARY_ADDRESS ||
+        faults.noDeviceAtAddress) {
         return VI_ERROR_RSRC_NFOUND;
     }
     const auto session = bus().sessions.openInstrument(resourceManager);
@@ -352,12 +421,7 @@ ViStatus TOLVANE_VISA_API simViRead(ViSession instrument, ViByte* buffer, ViUInt
         return VI_ERROR_USER_BUF;
     }
     *returnCount = 0;
-    sim::Simulation& b = simulation();
-    if (count != 0 && b.silent()) {
-        return sim::waitOutTimeout(*session);
-    }
-    const sim::ReadOutcome outcome =
-        sim::busRead(*b.device, b.clock(), buffer, count, sim::deadlineAfter(*session));
+    const sim::ReadOutcome outcome = sim::readFromAnalyzer(*session, buffer, count);
     *returnCount = static_cast<ViUInt32>(outcome.stored);
     return outcome.status;
 }

@@ -85,6 +85,8 @@ struct SimulatedSetup {
     // The drop-in library writes one line on standard error when a resource manager opens,
     // so that a simulated analyzer never passes for a bench.
     bool announceSimulatedOnOpen = false;
+    // The fault scenario the announcement names; empty: the healthy analyzer.
+    std::string announcedScenario;
 };
 
 }  // namespace sim

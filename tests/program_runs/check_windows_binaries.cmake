@@ -4,7 +4,7 @@
 #     so that a plain folder runs on any bench PC without a compiler's runtime;
 #   - `tolvane` asks for the VISA library by the names this platform's installations use,
 #     and holds none of the simulated analyzer, so it can never report simulated powers;
-#   - the drop-in library exports the nine operations under their plain names, and only them.
+#   - the drop-in library exports its operations under their plain names, and only them.
 #
 # -D variables:
 #   OBJDUMP          the cross objdump
@@ -19,8 +19,9 @@ cmake_minimum_required(VERSION 3.25)
 
 set(SYSTEM_DLLS KERNEL32.dll msvcrt.dll ucrtbase.dll USER32.dll ADVAPI32.dll SHELL32.dll
     WS2_32.dll bcrypt.dll)
-set(VISA_OPERATIONS viClear viClose viOpen viOpenDefaultRM viPrintf viQueryf viRead viReadSTB
-    viSetAttribute)
+include(${CMAKE_CURRENT_LIST_DIR}/../../simulated_analyzer/visa_dropin/exported_operations.cmake)
+set(VISA_OPERATIONS ${TOLVANE_VISA_DROPIN_EXPORTS})
+list(SORT VISA_OPERATIONS)
 
 foreach(list_variable EXECUTABLES LIBRARY_NAMES ABSENT_NAMES)
   string(REPLACE "," ";" ${list_variable} "${${list_variable}}")

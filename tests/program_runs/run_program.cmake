@@ -13,9 +13,11 @@
 #   EXPECTED_STATUS  the exit status
 #   EXPECTED_STDOUT  file of the whole console text, or
 #   STDOUT_REGEX     a pattern the whole console text must match; @LF@ is a line feed
-#   EXPECTED_REPORT  file of the report's exact bytes, or NONE when no report may be written
+#   EXPECTED_REPORT  file of the report's exact bytes, NONE when no report may be written, or
+#                    IGNORE
 #   STDERR           SIMULATED: one line saying the analyzer is simulated; EMPTY: nothing;
-#                    REFUSED: the one line of a refused command line
+#                    REFUSED: the one line of a refused command line; otherwise a pattern the
+#                    whole of standard error must match (@LF@ as above)
 #   TRACE_FILE       optional: where the run's I/O trace appears, and
 #   TRACE_REGEX      a pattern the whole trace must match; @LF@ is a line feed
 
@@ -75,8 +77,15 @@ elseif(STDERR STREQUAL "REFUSED")
   if(NOT errors MATCHES "^Bad command line: [^\n]+\\. See --help\\.\n$")
     fail("standard error must be the one line of a refused command line")
   endif()
-elseif(NOT errors STREQUAL "")
-  fail("standard error must be empty")
+elseif(STDERR STREQUAL "EMPTY")
+  if(NOT errors STREQUAL "")
+    fail("standard error must be empty")
+  endif()
+else()
+  string(REPLACE "@LF@" "\n" pattern "${STDERR}")
+  if(NOT errors MATCHES "${pattern}")
+    fail("standard error does not match: ${STDERR}")
+  endif()
 endif()
 
 if(DEFINED TRACE_FILE)
@@ -91,7 +100,9 @@ if(DEFINED TRACE_FILE)
   endif()
 endif()
 
-if(EXPECTED_REPORT STREQUAL "NONE")
+if(EXPECTED_REPORT STREQUAL "IGNORE")
+  # The case is about the console and the status only.
+elseif(EXPECTED_REPORT STREQUAL "NONE")
   if(EXISTS ${REPORT_FILE})
     fail("a report was written at ${REPORT_FILE}, none was expected")
   endif()

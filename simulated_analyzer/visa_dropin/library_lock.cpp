@@ -1,0 +1,35 @@
+#include "simulated_analyzer/visa_dropin/library_lock.h"
+
+namespace dropin {
+namespace {
+
+std::mutex& libraryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+class UnlockingClock final : public tolvane::Clock {
+  public:
+    tolvane::Microseconds now() override { return tolvane::realClock().now(); }
+    void sleepFor(tolvane::Microseconds duration) override {
+        if (duration <= tolvane::Microseconds::zero()) {
+            return;
+        }
+        libraryMutex().unlock();
+        tolvane::realClock().sleepFor(duration);
+        libraryMutex().lock();
+    }
+};
+
+}  // namespace
+
+std::unique_lock<std::mutex> lockLibrary() {
+    return std::unique_lock<std::mutex>(libraryMutex());
+}
+
+std::shared_ptr<tolvane::Clock> libraryClock() {
+    static const std::shared_ptr<tolvane::Clock> clock = std::make_shared<UnlockingClock>();
+    return clock;
+}
+
+}  // namespace dropin
