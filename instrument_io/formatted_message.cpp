@@ -20,34 +20,34 @@ using PassedWideCharacter =
 
 // Appends what snprintf makes of one conversion and its value.
 template <typename T>
-bool appendFormatted(std::string& text, const std::string& spec, T value) {
-    const int length = std::snprintf(nullptr, 0, spec.c_str(), value);
+bool appendFormatted(std::string& text, const std::string& pieceFormat, T value) {
+    const int length = std::snprintf(nullptr, 0, pieceFormat.c_str(), value);
     if (length < 0) {
         return false;
     }
     std::vector<char> piece(static_cast<std::size_t>(length) + 1U);
-    if (std::snprintf(piece.data(), piece.size(), spec.c_str(), value) != length) {
+    if (std::snprintf(piece.data(), piece.size(), pieceFormat.c_str(), value) != length) {
         return false;
     }
     text.append(piece.data(), static_cast<std::size_t>(length));
     return true;
 }
 
-// Copies the digits at `p` into `spec`, or the value of a '*' argument in their place.
-void takeNumberField(const char*& p, std::string& spec, std::va_list* arguments) {
+// Copies the digits at `p` into `pieceFormat`, or the value of a '*' argument in their place.
+void takeNumberField(const char*& p, std::string& pieceFormat, std::va_list* arguments) {
     if (*p == '*') {
-        spec += std::to_string(va_arg(*arguments, int));
+        pieceFormat += std::to_string(va_arg(*arguments, int));
         ++p;
         return;
     }
     while (*p >= '0' && *p <= '9') {
-        spec += *p++;
+        pieceFormat += *p++;
     }
 }
 
 enum class Length { None, Char, Short, Long, LongLong, LongDouble, Size, Max, Difference };
 
-Length takeLength(const char*& p, std::string& spec) {
+Length takeLength(const char*& p, std::string& pieceFormat) {
     const char* start = p;
     Length length = Length::None;
     switch (*p) {
@@ -78,81 +78,84 @@ Length takeLength(const char*& p, std::string& spec) {
         default:
             break;
     }
-    spec.append(start, p);
+    pieceFormat.append(start, p);
     return length;
 }
 
-bool appendSigned(std::string& text, const std::string& spec, Length length,
+bool appendSigned(std::string& text, const std::string& pieceFormat, Length length,
                   std::va_list* arguments) {
     switch (length) {
         case Length::None:
         case Length::Char:
         case Length::Short:
-            return appendFormatted(text, spec, va_arg(*arguments, int));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, int));
         case Length::Long:
-            return appendFormatted(text, spec, va_arg(*arguments, long));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, long));
         case Length::LongLong:
-            return appendFormatted(text, spec, va_arg(*arguments, long long));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, long long));
         case Length::Size:
-            return appendFormatted(text, spec, va_arg(*arguments, std::size_t));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, std::size_t));
         case Length::Max:
-            return appendFormatted(text, spec, va_arg(*arguments, std::intmax_t));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, std::intmax_t));
         case Length::Difference:
-            return appendFormatted(text, spec, va_arg(*arguments, std::ptrdiff_t));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, std::ptrdiff_t));
         case Length::LongDouble:
             return false;
     }
     return false;
 }
 
-bool appendUnsigned(std::string& text, const std::string& spec, Length length,
+bool appendUnsigned(std::string& text, const std::string& pieceFormat, Length length,
                     std::va_list* arguments) {
     switch (length) {
         case Length::None:
         case Length::Char:
         case Length::Short:
-            return appendFormatted(text, spec, va_arg(*arguments, unsigned));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, unsigned));
         case Length::Long:
-            return appendFormatted(text, spec, va_arg(*arguments, unsigned long));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, unsigned long));
         case Length::LongLong:
-            return appendFormatted(text, spec, va_arg(*arguments, unsigned long long));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, unsigned long long));
         case Length::Size:
-            return appendFormatted(text, spec, va_arg(*arguments, std::size_t));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, std::size_t));
         case Length::Max:
-            return appendFormatted(text, spec, va_arg(*arguments, std::uintmax_t));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, std::uintmax_t));
         case Length::Difference:
-            return appendFormatted(text, spec, va_arg(*arguments, std::ptrdiff_t));
+            return appendFormatted(text, pieceFormat, va_arg(*arguments, std::ptrdiff_t));
         case Length::LongDouble:
             return false;
     }
     return false;
 }
 
-bool appendConversion(std::string& text, std::string& spec, Length length, char conversion,
+bool appendConversion(std::string& text, std::string& pieceFormat, Length length, char conversion,
                       std::va_list* arguments) {
-    spec += conversion;
+    pieceFormat += conversion;
     switch (conversion) {
         case 'd':
         case 'i':
-            return appendSigned(text, spec, length, arguments);
+            return appendSigned(text, pieceFormat, length, arguments);
         case 'u':
         case 'o':
         case 'x':
         case 'X':
-            return appendUnsigned(text, spec, length, arguments);
+            return appendUnsigned(text, pieceFormat, length, arguments);
         case 'c':
             if (length == Length::Long) {
                 return appendFormatted(
-                    text, spec, static_cast<std::wint_t>(va_arg(*arguments, PassedWideCharacter)));
+                    text, pieceFormat,
+                    static_cast<std::wint_t>(va_arg(*arguments, PassedWideCharacter)));
             }
-            return length == Length::None && appendFormatted(text, spec, va_arg(*arguments, int));
+            return length == Length::None &&
+                   appendFormatted(text, pieceFormat, va_arg(*arguments, int));
         case 's': {
             if (length == Length::Long) {
                 const wchar_t* wide = va_arg(*arguments, const wchar_t*);
-                return wide != nullptr && appendFormatted(text, spec, wide);
+                return wide != nullptr && appendFormatted(text, pieceFormat, wide);
             }
             const char* value = va_arg(*arguments, const char*);
-            return length == Length::None && value != nullptr && appendFormatted(text, spec, value);
+            return length == Length::None && value != nullptr &&
+                   appendFormatted(text, pieceFormat, value);
         }
         case 'e':
         case 'E':
@@ -163,12 +166,13 @@ bool appendConversion(std::string& text, std::string& spec, Length length, char 
         case 'a':
         case 'A':
             if (length == Length::LongDouble) {
-                return appendFormatted(text, spec, va_arg(*arguments, long double));
+                return appendFormatted(text, pieceFormat, va_arg(*arguments, long double));
             }
             return (length == Length::None || length == Length::Long) &&
-                   appendFormatted(text, spec, va_arg(*arguments, double));
+                   appendFormatted(text, pieceFormat, va_arg(*arguments, double));
         case 'p':
-            return length == Length::None && appendFormatted(text, spec, va_arg(*arguments, void*));
+            return length == Length::None &&
+                   appendFormatted(text, pieceFormat, va_arg(*arguments, void*));
         default:
             return false;
     }
@@ -199,17 +203,17 @@ std::optional<std::string> formatTakingArguments(const char* format, std::va_lis
             text += *p++;
             continue;
         }
-        std::string spec = "%";
+        std::string pieceFormat = "%";
         while (*p != '\0' && std::strchr(FLAGS, *p) != nullptr) {
-            spec += *p++;
+            pieceFormat += *p++;
         }
-        takeNumberField(p, spec, arguments);
+        takeNumberField(p, pieceFormat, arguments);
         if (*p == '.') {
-            spec += *p++;
-            takeNumberField(p, spec, arguments);
+            pieceFormat += *p++;
+            takeNumberField(p, pieceFormat, arguments);
         }
-        const Length length = takeLength(p, spec);
-        if (*p == '\0' || !appendConversion(text, spec, length, *p, arguments)) {
+        const Length length = takeLength(p, pieceFormat);
+        if (*p == '\0' || !appendConversion(text, pieceFormat, length, *p, arguments)) {
             return std::nullopt;
         }
         ++p;
