@@ -47,14 +47,14 @@ ViStatus readReplyText(const sim::InstrumentSession& session, std::string& reply
     }
 }
 
-}  // namespace
-
-ViStatus writeBytes(ViSession session, const ViByte* buffer, ViUInt32 count,
-                    ViUInt32* returnCount) {
+// The checks a raw write and a raw read share: the count returned starts at 0, then the
+// session, the buffer and the count are checked in that order. VI_SUCCESS when all pass.
+ViStatus checkTransfer(std::optional<sim::InstrumentSession>& instrument, ViSession session,
+                       const void* buffer, ViUInt32 count, ViUInt32* returnCount) {
     if (returnCount != nullptr) {
         *returnCount = 0;
     }
-    const std::optional<sim::InstrumentSession> instrument = settingsOf(session);
+    instrument = settingsOf(session);
     if (!instrument) {
         return VI_ERROR_INV_SESSION;
     }
@@ -63,6 +63,18 @@ ViStatus writeBytes(ViSession session, const ViByte* buffer, ViUInt32 count,
     }
     if (!countIsValid(count)) {
         return VI_ERROR_INV_PARAMETER;
+    }
+    return VI_SUCCESS;
+}
+
+}  // namespace
+
+ViStatus writeBytes(ViSession session, const ViByte* buffer, ViUInt32 count,
+                    ViUInt32* returnCount) {
+    std::optional<sim::InstrumentSession> instrument;
+    const ViStatus checked = checkTransfer(instrument, session, buffer, count, returnCount);
+    if (checked != VI_SUCCESS) {
+        return checked;
     }
     const std::string_view bytes(reinterpret_cast<const char*>(buffer), count);
     const ViStatus status =
@@ -74,18 +86,10 @@ ViStatus writeBytes(ViSession session, const ViByte* buffer, ViUInt32 count,
 }
 
 ViStatus readBytes(ViSession session, ViByte* buffer, ViUInt32 count, ViUInt32* returnCount) {
-    if (returnCount != nullptr) {
-        *returnCount = 0;
-    }
-    const std::optional<sim::InstrumentSession> instrument = settingsOf(session);
-    if (!instrument) {
-        return VI_ERROR_INV_SESSION;
-    }
-    if (buffer == nullptr) {
-        return VI_ERROR_USER_BUF;
-    }
-    if (!countIsValid(count)) {
-        return VI_ERROR_INV_PARAMETER;
+    std::optional<sim::InstrumentSession> instrument;
+    const ViStatus checked = checkTransfer(instrument, session, buffer, count, returnCount);
+    if (checked != VI_SUCCESS) {
+        return checked;
     }
     const sim::ReadOutcome outcome = sim::readFromAnalyzer(*instrument, buffer, count);
     if (returnCount != nullptr) {
