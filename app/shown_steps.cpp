@@ -6,33 +6,9 @@
 #include <string>
 
 #include "text/formatted_text.h"
+#include "text/quoted_bytes.h"
 
 namespace tolvane {
-
-namespace {
-
-// The first bytes of a refused reply, quoted, with anything unprintable escaped.
-std::string quotedBytes(const std::string& bytes) {
-    std::string text = "\"";
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\n') {
-            text += "\\n";
-        } else if (byte == '\r') {
-            text += "\\r";
-        } else if (byte == '"' || byte == '\\') {
-            text += '\\';
-            text += c;
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            text += c;
-        } else {
-            text += formattedText("\\x%02X", static_cast<unsigned>(byte));
-        }
-    }
-    return text + "\"";
-}
-
-}  // namespace
 
 MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostream& console,
                                          Clock& clock) {
@@ -64,7 +40,7 @@ BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValu
         console << formattedText(
             "The reply is not a definite-length block (it begins %s): no burst values were read; "
             "%lu more bytes of it were dropped.\n\n",
-            quotedBytes(block.refusedStart).c_str(),
+            quotedBytes(block.refusedStart, LineBreaks::AsEscapes).c_str(),
             static_cast<unsigned long>(block.refusedBytesDropped));
     }
     if (block.status == BlockStatus::Short) {

@@ -10,8 +10,11 @@
 #include <string>
 #include <utility>
 
-#include "instrument_io/formatted_message.h"
 #include "instrument_io/visa_status.h"
+#include "text/conversion_specification.h"
+#include "text/printf_conversions.h"
+#include "text/quoted_bytes.h"
+#include "text/scanf_conversions.h"
 
 namespace tolvane {
 
@@ -49,32 +52,19 @@ void writeLine(const std::string& call, ViStatus status) {
 }
 
 std::string quoted(const unsigned char* bytes, std::size_t count) {
-    std::string text = "\"";
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char byte = bytes[i];
-        if (byte == '"' || byte == '\\') {
-            text += '\\';
-            text += static_cast<char>(byte);
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            text += static_cast<char>(byte);
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(byte));
-            text += escape;
-        }
-    }
-    return text + '"';
+    return quotedBytes(std::string_view(reinterpret_cast<const char*>(bytes), count),
+                       LineBreaks::AsHex);
 }
 
 std::string quoted(const char* text) {
     if (text == nullptr) {
         return "(null)";
     }
-    return quoted(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
+    return quotedBytes(text, LineBreaks::AsHex);
 }
 
 std::string quoted(const std::string& text) {
-    return quoted(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return quotedBytes(text, LineBreaks::AsHex);
 }
 
 std::string session(ViSession value) {
@@ -94,63 +84,61 @@ std::string attributeName(ViAttr attribute) {
     return "attribute " + hex(attribute, 8);
 }
 
-// What one printf conversion of a format takes from the arguments.
-enum class PrintfArgument { None, Int, Long, LongLong, Double, String, Pointer, Several, Foreign };
+// What the conversions of a write format take from the arguments, as the trace hands them on.
+enum class PrintfArguments { None, Int, Long, LongLong, Double, String, Pointer, Several, Foreign };
+
+// One conversion that takes one argument, by the width it is passed with; Several for one the
+// trace formats itself.
+PrintfArguments passedAs(PrintfArgument argument) {
+    switch (argument) {
+        case PrintfArgument::Int:
+        case PrintfArgument::UnsignedInt:
+            return PrintfArguments::Int;
+        case PrintfArgument::Long:
+        case PrintfArgument::UnsignedLong:
+            return PrintfArguments::Long;
+        case PrintfArgument::LongLong:
+        case PrintfArgument::UnsignedLongLong:
+            return PrintfArguments::LongLong;
+        case PrintfArgument::Double:
+            return PrintfArguments::Double;
+        case PrintfArgument::String:
+            return PrintfArguments::String;
+        case PrintfArgument::Pointer:
+            return PrintfArguments::Pointer;
+        default:
+            return PrintfArguments::Several;
+    }
+}
 
 // The conversions of a write format, read by the C printf rules: none, one (and what it takes)
 // or several (including a width or precision taken from the arguments). A conversion the C
 // rules do not know (VISA's own, such as "%b" or "%,d") makes the format Foreign.
-PrintfArgument printfArgument(const char* format) {
+PrintfArguments printfArguments(const char* format) {
     if (format == nullptr) {
-        return PrintfArgument::None;
+        return PrintfArguments::None;
     }
-    PrintfArgument found = PrintfArgument::None;
-    for (const char* p = format; *p != '\0'; ++p) {
-        if (*p != '%') {
+    PrintfArguments found = PrintfArguments::None;
+    for (const char* p = format; *p != '\0';) {
+        if (*p++ != '%') {
             continue;
         }
-        ++p;
         if (*p == '%') {
+            ++p;
             continue;
         }
-        bool fromArguments = false;
-        while (*p != '\0' && std::strchr("-+ 0", *p) != nullptr) {
-            ++p;
+        const std::optional<ConversionSpecification> specification = readWriteSpecification(p);
+        if (!specification) {
+            return PrintfArguments::Foreign;
         }
-        while ((*p >= '0' && *p <= '9') || *p == '.' || *p == '*') {
-            fromArguments = fromArguments || *p == '*';
-            ++p;
+        const std::optional<PrintfArgument> argument = printfArgument(*specification);
+        if (!argument) {
+            return PrintfArguments::Foreign;
         }
-        std::string length;
-        while (*p != '\0' && std::strchr("hlLqjzt", *p) != nullptr) {
-            length += *p++;
-        }
-        PrintfArgument argument = PrintfArgument::Foreign;
-        if (*p == 'c') {
-            argument = length.empty() ? PrintfArgument::Int : PrintfArgument::Several;
-        } else if (*p != '\0' && std::strchr("diouxX", *p) != nullptr) {
-            if (length.empty() || length == "h" || length == "hh") {
-                argument = PrintfArgument::Int;
-            } else if (length == "l") {
-                argument = PrintfArgument::Long;
-            } else if (length == "ll") {
-                argument = PrintfArgument::LongLong;
-            } else {
-                argument = PrintfArgument::Several;
-            }
-        } else if (*p != '\0' && std::strchr("fFeEgGaA", *p) != nullptr) {
-            argument =
-                length.empty() || length == "l" ? PrintfArgument::Double : PrintfArgument::Several;
-        } else if (*p == 's' && length.empty()) {
-            argument = PrintfArgument::String;
-        } else if (*p == 'p' && length.empty()) {
-            argument = PrintfArgument::Pointer;
-        }
-        if (argument == PrintfArgument::Foreign) {
-            return PrintfArgument::Foreign;
-        }
-        found =
-            found == PrintfArgument::None && !fromArguments ? argument : PrintfArgument::Several;
+        const bool fromArguments = specification->width.kind == FieldSize::Kind::FromArguments ||
+                                   specification->precision.kind == FieldSize::Kind::FromArguments;
+        found = found == PrintfArguments::None && !fromArguments ? passedAs(*argument)
+                                                                 : PrintfArguments::Several;
     }
     return found;
 }
@@ -163,26 +151,26 @@ bool endsWithLineFeed(const char* text) {
 // Hands a formatted write to the bound viPrintf so that it sends what it would have sent
 // called directly. Nothing when the trace cannot hand it on.
 std::optional<ViStatus> forwardPrintf(ViSession instrument, const char* format,
-                                      PrintfArgument argument,
+                                      PrintfArguments argument,
                                       const std::optional<std::string>& message,
                                       std::va_list arguments) {
     const ViPrintfFn bound = traceState().bound.viPrintf;
     switch (argument) {
-        case PrintfArgument::None:
+        case PrintfArguments::None:
             return bound(instrument, format);
-        case PrintfArgument::Int:
+        case PrintfArguments::Int:
             return bound(instrument, format, va_arg(arguments, int));
-        case PrintfArgument::Long:
+        case PrintfArguments::Long:
             return bound(instrument, format, va_arg(arguments, long));
-        case PrintfArgument::LongLong:
+        case PrintfArguments::LongLong:
             return bound(instrument, format, va_arg(arguments, long long));
-        case PrintfArgument::Double:
+        case PrintfArguments::Double:
             return bound(instrument, format, va_arg(arguments, double));
-        case PrintfArgument::String:
+        case PrintfArguments::String:
             return bound(instrument, format, va_arg(arguments, const char*));
-        case PrintfArgument::Pointer:
+        case PrintfArguments::Pointer:
             return bound(instrument, format, va_arg(arguments, void*));
-        case PrintfArgument::Several:
+        case PrintfArguments::Several:
             if (!message) {
                 return std::nullopt;
             }
@@ -193,39 +181,10 @@ std::optional<ViStatus> forwardPrintf(ViSession instrument, const char* format,
                 return bound(instrument, "%s\n", message->substr(0, message->size() - 1).c_str());
             }
             return bound(instrument, "%s", message->c_str());
-        case PrintfArgument::Foreign:
+        case PrintfArguments::Foreign:
             break;
     }
     return std::nullopt;
-}
-
-// How many values a read format stores, each through one pointer argument; nothing for a
-// format with VISA's own array conversions, whose arguments the trace cannot know.
-std::optional<int> storedValues(const char* format) {
-    if (format == nullptr) {
-        return std::nullopt;
-    }
-    int count = 0;
-    for (const char* p = format; *p != '\0'; ++p) {
-        if (*p != '%') {
-            continue;
-        }
-        ++p;
-        if (*p == '\0') {
-            return std::nullopt;
-        }
-        if (*p == '%' || *p == '*') {
-            continue;
-        }
-        for (const char* c = p; *c != '\0' && std::strchr("diouxXcsfFeEgGaAp[n", *c) == nullptr;
-             ++c) {
-            if (*c == '#' || *c == ',' || *c == '!') {
-                return std::nullopt;
-            }
-        }
-        ++count;
-    }
-    return count;
 }
 
 // The value a query stored, for the formats whose type is known here.
@@ -280,12 +239,12 @@ ViStatus TOLVANE_VISA_API tracedViClear(ViSession instrument) {
 }
 
 ViStatus TOLVANE_VISA_VARARGS tracedViPrintf(ViSession instrument, const char* writeFormat, ...) {
-    const PrintfArgument argument = printfArgument(writeFormat);
+    const PrintfArguments argument = printfArguments(writeFormat);
     std::va_list arguments;
     va_start(arguments, writeFormat);
     // A conversion the C rules do not know is not formatted here: what it takes is unknown.
     std::optional<std::string> message;
-    if (argument != PrintfArgument::Foreign) {
+    if (argument != PrintfArguments::Foreign) {
         message = formatMessage(writeFormat, arguments);
     }
     const std::optional<ViStatus> status =
@@ -306,8 +265,8 @@ ViStatus TOLVANE_VISA_VARARGS tracedViQueryf(ViSession instrument, const char* w
                                              const char* readFormat, ...) {
     std::string call = "viQueryf(" + session(instrument) + ", " + quoted(writeFormat) + ", " +
                        quoted(readFormat) + ")";
-    const std::optional<int> stored = storedValues(readFormat);
-    if (printfArgument(writeFormat) != PrintfArgument::None || stored != 1) {
+    const std::optional<int> stored = storedValueCount(readFormat);
+    if (printfArguments(writeFormat) != PrintfArguments::None || stored != 1) {
         call +=
             " not passed on: the trace hands on queries without arguments to write and "
             "with one value to read";

@@ -1,6 +1,6 @@
 // The formatted side of the instrument I/O operations: the write and read formats a query
 // accepts, and the decimal integer that a query reads back from the analyzer's reply. A
-// program message is formatted by tolvane::formatMessage (instrument_io/formatted_message.h).
+// program message is formatted by tolvane::formatMessage (text/printf_conversions.h).
 #pragma once
 
 #include <optional>

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "instrument_io/formatted_message.h"
+#include "text/printf_conversions.h"
 #include "simulated_analyzer/analyzer_device.h"
 #include "simulated_analyzer/bus_read.h"
 #include "simulated_analyzer/formatted_io.h"

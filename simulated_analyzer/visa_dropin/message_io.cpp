@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "instrument_io/formatted_message.h"
+#include "text/printf_conversions.h"
 #include "simulated_analyzer/simulated_bus.h"
 #include "simulated_analyzer/visa_dropin/formatted_scan.h"
 

@@ -1,0 +1,51 @@
+// One conversion specification of a printf or scanf format, read once for every part of the
+// program and the simulated analyzer that formats a message or takes a reply apart: the I/O
+// trace, the formatted writes and the formatted reads and queries.
+//
+// A write (printf) specification: '%', flags ("-+ #0"), a width, a precision after '.', a
+// length modifier and the conversion character. A width or precision is digits or '*' (taken
+// from the arguments). A read (scanf) specification: '%', '*' (read without storing), '#'
+// (VISA's sized buffer: its size comes before it among the arguments), a width in digits, a
+// length modifier and the conversion character; a '[' conversion holds its set of characters,
+// and a 't' is VISA's %t conversion unless an integer conversion follows it.
+// The reader knows the syntax only: which conversions a format may use is for whoever applies
+// it to say.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tolvane {
+
+enum class LengthModifier { None, Char, Short, Long, LongLong, LongDouble, Size, Max, Difference };
+
+// A width or a precision: not given, given in digits, or taken from the arguments.
+struct FieldSize {
+    enum class Kind { Absent, Written, FromArguments };
+    Kind kind = Kind::Absent;
+    int value = 0;  // when Written
+};
+
+struct ConversionSpecification {
+    std::string flags;        // write formats: the flags as written, each of "-+ #0"
+    bool suppressed = false;  // read formats: '*'
+    bool sized = false;       // read formats: '#'
+    FieldSize width;
+    FieldSize precision;  // write formats only
+    LengthModifier length = LengthModifier::None;
+    char conversion = '\0';  // '%' for "%%"
+    std::string scanSet;     // read formats, conversion '[': what stands between the brackets
+};
+
+// The specification of a write format that starts just after a '%' at `p`, which is left just
+// after it. Nothing when the format ends before the conversion character or a width or
+// precision in digits does not fit an int.
+std::optional<ConversionSpecification> readWriteSpecification(const char*& p);
+
+// The same for a read format; a '[' without its closing ']' is no specification either.
+std::optional<ConversionSpecification> readReadSpecification(const char*& p);
+
+// The length modifier as written ("hh", "l", "L", "z", ...; "" for none).
+const char* lengthModifierText(LengthModifier length);
+
+}  // namespace tolvane
