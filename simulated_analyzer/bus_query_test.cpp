@@ -3,13 +3,9 @@
 // with no integer in it is an error and leaves the out value alone.
 #include <gtest/gtest.h>
 
-#include <limits>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "simulated_analyzer/bus_fixture.h"
-#include "simulated_analyzer/formatted_io.h"
 
 namespace sim::testing {
 namespace {
@@ -50,35 +46,6 @@ TEST_F(QueryTest, AReplyWithNoIntegerIsAnErrorAndLeavesTheOutValueUntouched) {
     EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%d", &next), VI_SUCCESS)
         << "the whole reply was read, nothing of it is left over";
     EXPECT_EQ(next, 1);
-}
-
-TEST(DecimalIntegerOfAReply, IsReadAsScanfReadsOne) {
-    struct Case {
-        std::string reply;
-        std::optional<long> value;
-    };
-    const std::vector<Case> cases = {
-        {"1\n", 1},
-        {"+0,\"No error\"\n", 0},
-        {"-113,\"Undefined header\"\n", -113},
-        {" \t\r\n+42\n", 42},
-        {"007", 7},
-        {"16\n", 16},
-        {"1.5E+01\n", 1},
-        {std::to_string(std::numeric_limits<long>::min()), std::numeric_limits<long>::min()},
-        {std::to_string(std::numeric_limits<long>::max()) + "0", std::nullopt},
-        {"", std::nullopt},
-        {"\n", std::nullopt},
-        {"+", std::nullopt},
-        {"-", std::nullopt},
-        {"+-1", std::nullopt},
-        {"--1", std::nullopt},
-        {"x1", std::nullopt},
-        {"Tolvane,Simulated", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(parseDecimalInteger(c.reply), c.value) << '"' << c.reply << '"';
-    }
 }
 
 }  // namespace

@@ -7,18 +7,19 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "text/printf_conversions.h"
 #include "simulated_analyzer/analyzer_device.h"
 #include "simulated_analyzer/bus_read.h"
-#include "simulated_analyzer/formatted_io.h"
 #include "simulated_analyzer/resource_name.h"
 #include "simulated_analyzer/session_table.h"
+#include "text/printf_conversions.h"
+#include "text/scanf_conversions.h"
 
 namespace sim {
 
@@ -341,48 +342,33 @@ ViStatus TOLVANE_VISA_VARARGS simViQueryf(ViSession instrument, const char* writ
     if (const auto failure = sim::injectedFailure(*session)) {
         return *failure;
     }
-    const std::optional<std::string> command = sim::literalWriteFormat(writeFormat);
-    const std::optional<sim::IntegerReadFormat> readAs = sim::integerReadFormat(readFormat);
-    if (!command || !readAs) {
+    // The program's queries: a command without arguments, one integer read back into a long
+    // ("%ld") or an int ("%d").
+    const std::optional<std::string> command = tolvane::formatWithoutArguments(writeFormat);
+    const bool readsOneInteger = readFormat != nullptr && (std::strcmp(readFormat, "%ld") == 0 ||
+                                                           std::strcmp(readFormat, "%d") == 0);
+    if (!command || !readsOneInteger) {
         return VI_ERROR_INV_FMT;
     }
-    long* longOut = nullptr;
-    int* intOut = nullptr;
     std::va_list arguments;
     va_start(arguments, readFormat);
-    if (*readAs == sim::IntegerReadFormat::Long) {
-        longOut = va_arg(arguments, long*);
-    } else {
-        intOut = va_arg(arguments, int*);
-    }
-    va_end(arguments);
-    if (longOut == nullptr && intOut == nullptr) {
-        return VI_ERROR_USER_BUF;
-    }
-
-    const ViStatus sent = sim::sendMessage(*session, *command);
-    if (sent < VI_SUCCESS) {
-        return sent;
+    std::va_list peek;
+    va_copy(peek, arguments);
+    const bool storesSomewhere = va_arg(peek, void*) != nullptr;
+    va_end(peek);
+    ViStatus status = VI_ERROR_USER_BUF;
+    if (storesSomewhere) {
+        status = sim::sendMessage(*session, *command);
     }
     std::string reply;
-    const ViStatus read = sim::readWholeReply(*session, reply);
-    if (read < VI_SUCCESS) {
-        return read;
+    if (status >= VI_SUCCESS) {
+        status = sim::readWholeReply(*session, reply);
     }
-    const std::optional<long> value = sim::parseDecimalInteger(reply);
-    if (!value) {
-        return VI_ERROR_INV_FMT;
+    if (status >= VI_SUCCESS) {
+        status = tolvane::scanReply(reply, readFormat, &arguments) ? VI_SUCCESS : VI_ERROR_INV_FMT;
     }
-    if (longOut != nullptr) {
-        *longOut = *value;
-        return VI_SUCCESS;
-    }
-    const int narrowed = static_cast<int>(*value);
-    if (narrowed != *value) {
-        return VI_ERROR_INV_FMT;
-    }
-    *intOut = narrowed;
-    return VI_SUCCESS;
+    va_end(arguments);
+    return status;
 }
 
 ViStatus TOLVANE_VISA_API simViReadSTB(ViSession instrument, ViUInt16* statusByte) {

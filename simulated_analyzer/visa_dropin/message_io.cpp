@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "text/printf_conversions.h"
 #include "simulated_analyzer/simulated_bus.h"
-#include "simulated_analyzer/visa_dropin/formatted_scan.h"
+#include "text/printf_conversions.h"
+#include "text/scanf_conversions.h"
 
 namespace dropin {
 namespace {
@@ -115,7 +115,7 @@ ViStatus scanFormatted(ViSession session, const char* format, std::va_list* argu
     if (!instrument) {
         return VI_ERROR_INV_SESSION;
     }
-    if (!readFormatIsValid(format)) {
+    if (!tolvane::readFormatIsValid(format)) {
         return VI_ERROR_INV_FMT;
     }
     std::string reply;
@@ -123,7 +123,7 @@ ViStatus scanFormatted(ViSession session, const char* format, std::va_list* argu
     if (read < VI_SUCCESS) {
         return read;
     }
-    return scanReply(reply, format, arguments);
+    return tolvane::scanReply(reply, format, arguments) ? VI_SUCCESS : VI_ERROR_INV_FMT;
 }
 
 ViStatus queryFormatted(ViSession session, const char* writeFormat, const char* readFormat,
@@ -132,7 +132,7 @@ ViStatus queryFormatted(ViSession session, const char* writeFormat, const char* 
     if (!instrument) {
         return VI_ERROR_INV_SESSION;
     }
-    if (!readFormatIsValid(readFormat)) {
+    if (!tolvane::readFormatIsValid(readFormat)) {
         return VI_ERROR_INV_FMT;
     }
     const std::optional<std::string> command =
@@ -149,7 +149,7 @@ ViStatus queryFormatted(ViSession session, const char* writeFormat, const char* 
     if (read < VI_SUCCESS) {
         return read;
     }
-    return scanReply(reply, readFormat, arguments);
+    return tolvane::scanReply(reply, readFormat, arguments) ? VI_SUCCESS : VI_ERROR_INV_FMT;
 }
 
 ViStatus flushBuffers(ViSession session, ViUInt16 mask) {

@@ -28,7 +28,7 @@ ViStatus readBytes(ViSession session, ViByte* buffer, ViUInt32 count, ViUInt32* 
 // VI_ERROR_INV_FMT for a null format or one that does not format.
 ViStatus printFormatted(ViSession session, const char* format, std::va_list* arguments);
 // viScanf and viVScanf: one reply read as viRead ends it, taken apart by the read format
-// (formatted_scan.h). VI_ERROR_INV_FMT for a format this library does not read, before
+// (text/scanf_conversions.h). VI_ERROR_INV_FMT for a format this library does not read, before
 // anything is read.
 ViStatus scanFormatted(ViSession session, const char* format, std::va_list* arguments);
 // viQueryf and viVQueryf: the write format takes the first arguments, the read format the
