@@ -32,14 +32,14 @@ TEST(ConfigureAnalyzer, SendsTheSetupThenTheSweepTimeForTheBurstsAsTyped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bursts);
         scripted::ScriptedSession session;
-        configureAnalyzer({session.operations(), scripted::INSTRUMENT}, c.bursts);
+        configureAnalyzer({session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, c.bursts);
         EXPECT_EQ(session.messages(), std::vector<std::string>({SETUP_MESSAGE, c.sweepTime}));
     }
 }
 
 TEST(AnalyzerCommands, CaptureAndReadoutMessagesInTheOrderOfARun) {
     scripted::ScriptedSession session;
-    const InstrumentLink link{session.operations(), scripted::INSTRUMENT};
+    const InstrumentLink link{session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT};
 
     clearOperationEvents(link);
     triggerAndWait(link);

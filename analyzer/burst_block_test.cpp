@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "analyzer/io_timeout.h"
 #include "analyzer/reply_reader.h"
 #include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
@@ -81,7 +80,7 @@ class BurstBlockTest : public ::testing::Test {
 
     VirtualClock clock;
     scripted::ScriptedSession session{&clock};
-    InstrumentLink link{session.operations(), scripted::INSTRUMENT};
+    InstrumentLink link{session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT};
     BurstValues values;
     std::ostringstream console;
 };
@@ -96,7 +95,7 @@ TEST_F(BurstBlockTest, ReadsEveryValueWhateverTheSizeOfTheLibrarysReads) {
         BurstValues pieceValues;
         std::ostringstream pieceConsole;
         const BlockRead result =
-            readBurstBlockShown({pieceSession.operations(), scripted::INSTRUMENT}, pieceValues,
+            readBurstBlockShown({pieceSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, pieceValues,
                                 pieceConsole, pieceClock);
 
         SCOPED_TRACE("bytes per read: " + std::to_string(piece));
@@ -193,7 +192,7 @@ TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
         std::ostringstream caseConsole;
 
         const BlockRead result = readBurstBlockShown(
-            {caseSession.operations(), scripted::INSTRUMENT}, caseValues, caseConsole, caseClock);
+            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues, caseConsole, caseClock);
 
         EXPECT_EQ(result.status, BlockStatus::Short);
         EXPECT_EQ(result.receivedBytes, 20U);
@@ -227,7 +226,7 @@ TEST_F(BurstBlockTest, RepliesThatAreNotDefiniteLengthBlocksAreRefusedAndDropped
         std::ostringstream caseConsole;
 
         const BlockRead result = readBurstBlockShown(
-            {caseSession.operations(), scripted::INSTRUMENT}, caseValues, caseConsole, caseClock);
+            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues, caseConsole, caseClock);
 
         EXPECT_EQ(result.status, BlockStatus::Refused);
         EXPECT_EQ(caseValues.count, 0);
@@ -255,7 +254,7 @@ TEST_F(BurstBlockTest, AMessageEndingInsideTheHeaderTakesNothingFromTheNextReply
         std::ostringstream caseConsole;
 
         const BlockRead result = readBurstBlockShown(
-            {caseSession.operations(), scripted::INSTRUMENT}, caseValues, caseConsole, caseClock);
+            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues, caseConsole, caseClock);
 
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(caseValues.count, 0);
@@ -302,10 +301,10 @@ TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
     std::ostringstream console;
 
     const BlockRead result =
-        readBurstBlockShown({endless, scripted::INSTRUMENT}, values, console, clock);
+        readBurstBlockShown({endless, scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, values, console, clock);
 
     EXPECT_EQ(result.status, BlockStatus::Refused);
-    EXPECT_LE(clock.now(), IO_TIMEOUT_MS + std::chrono::milliseconds(2));
+    EXPECT_LE(clock.now(), scripted::LINK_TIMEOUT + std::chrono::milliseconds(2));
     endlessClock = nullptr;
 }
 

@@ -16,7 +16,7 @@ MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock) {
             wait.available = true;
             break;
         }
-        clock.sleepFor(POLL_INTERVAL_MS);
+        clock.sleepFor(POLL_INTERVAL);
         // Polls that each wait out a timeout use up the time long before the count.
         if (clock.now() - start >= link.timeout) {
             break;

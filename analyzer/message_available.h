@@ -6,19 +6,18 @@
 #include <cstdint>
 
 #include "analyzer/instrument_link.h"
-#include "analyzer/io_timeout.h"
 #include "clock/clock.h"
 
 namespace tolvane {
 
-constexpr std::chrono::milliseconds POLL_INTERVAL_MS{20};
+// The pause between two serial polls, in milliseconds.
+constexpr std::int64_t POLL_INTERVAL_MS = 20;
+constexpr std::chrono::milliseconds POLL_INTERVAL{POLL_INTERVAL_MS};
 constexpr ViUInt16 MAV_BIT = 0x10;  // IEEE 488.2 Message Available
 // As many polls as fit in an I/O timeout: the wait gives up then, as a read would.
 constexpr std::int32_t serialPollLimit(std::chrono::milliseconds timeout) {
-    return static_cast<std::int32_t>(timeout / POLL_INTERVAL_MS);
+    return static_cast<std::int32_t>(timeout / POLL_INTERVAL);
 }
-// The poll limit with the built-in I/O timeout.
-constexpr std::int32_t MAX_SERIAL_POLLS = serialPollLimit(IO_TIMEOUT_MS);
 
 struct MessageWait {
     std::int32_t polls = 0;  // polls made, the one that found the bit included

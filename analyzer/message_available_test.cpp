@@ -15,7 +15,7 @@ namespace {
 class MessageAvailableTest : public ::testing::Test {
   protected:
     MessageWait wait() {
-        return waitForMessageAvailableShown({session.operations(), scripted::INSTRUMENT}, console,
+        return waitForMessageAvailableShown({session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, console,
                                             clock);
     }
 
@@ -43,13 +43,13 @@ TEST_F(MessageAvailableTest, CountsThePollsUpToTheOneThatFindsTheBit) {
         std::ostringstream caseConsole;
 
         const MessageWait result = waitForMessageAvailableShown(
-            {caseSession.operations(), scripted::INSTRUMENT}, caseConsole, caseClock);
+            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseConsole, caseClock);
 
         EXPECT_TRUE(result.available);
         EXPECT_EQ(result.polls, c.polls);
         EXPECT_EQ(caseSession.serialPolls(), c.polls);
         // A pause only after each poll that did not find the bit.
-        EXPECT_EQ(caseClock.now(), (c.polls - 1) * POLL_INTERVAL_MS);
+        EXPECT_EQ(caseClock.now(), (c.polls - 1) * POLL_INTERVAL);
         EXPECT_EQ(caseConsole.str(), c.line);
     }
 }
@@ -75,7 +75,7 @@ TEST_F(MessageAvailableTest, AFailedPollDoesNotFindTheBit) {
     const MessageWait result = wait();
 
     EXPECT_FALSE(result.available);
-    EXPECT_EQ(result.polls, MAX_SERIAL_POLLS);
+    EXPECT_EQ(result.polls, serialPollLimit(scripted::LINK_TIMEOUT));
 }
 
 TEST_F(MessageAvailableTest, PollsThatTimeOutGiveUpOnceTheIoTimeoutHasPassed) {

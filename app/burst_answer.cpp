@@ -4,16 +4,18 @@
 #include <limits>
 #include <ostream>
 
+#include "app/run_settings.h"
 #include "text/formatted_text.h"
 
 namespace tolvane {
 
 namespace {
 
-// Kept as the program has always shown it: the range of 0 to 450 that is not enforced, and
-// the two blanks at the end, after which the operator types.
-constexpr const char* BURST_PROMPT =
-    "Enter number of bursts (0 to 450) to calculate mean power for:  ";
+// Kept as the program has always shown it, "Enter number of bursts (0 to 450) to calculate
+// mean power for:  ": the range that is not enforced, and the two blanks at the end, after
+// which the operator types.
+const std::string BURST_PROMPT = "Enter number of bursts (0 to " + std::to_string(MOST_BURSTS) +
+                                 ") to calculate mean power for:  ";
 // The most of a rejected answer echoed back to the operator.
 constexpr std::size_t ECHO_LIMIT = 40;
 

@@ -1,25 +1,20 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <iostream>
-#include <system_error>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "analyzer/io_timeout.h"
-#include "app/measurement_run.h"
 #include "app/version.h"
-#include "report/report_path.h"
 
 namespace tolvane {
 
 namespace {
 
 // What an option does with its value: nothing when it took it, otherwise what is wrong.
-using StoreValue = std::optional<std::string> (*)(RunOptions& options, const std::string& value);
+using StoreValue = std::optional<std::string> (*)(CommandLine& line, const std::string& value);
 // The default shown in the help; null for an option without one.
-using DefaultText = std::string (*)(const RunOptions& defaults);
+using DefaultText = std::string (*)(const RunSettings& defaults);
 
 struct OptionRow {
     const char* names;      // as CLI11 spells them: "-h,--help"
@@ -30,16 +25,16 @@ struct OptionRow {
 };
 
 // A whole number of decimal digits, nothing else, from 0 to `most`.
-std::optional<std::uint32_t> wholeNumber(const std::string& text, std::uint32_t most) {
+std::optional<std::int64_t> wholeNumber(const std::string& text, std::int64_t most) {
     if (text.empty()) {
         return std::nullopt;
     }
-    std::uint32_t value = 0;
+    std::int64_t value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') {
             return std::nullopt;
         }
-        value = value * 10U + static_cast<std::uint32_t>(c - '0');
+        value = value * 10 + (c - '0');
         if (value > most) {
             return std::nullopt;
         }
@@ -70,83 +65,84 @@ std::optional<std::string> storeOptionalText(std::optional<std::string>& field, 
     return problem;
 }
 
+// What a flag asks of the program; the help, once asked for, is what it does.
+std::optional<std::string> storeAsked(CommandLine& line, ProgramAsked asked) {
+    if (line.asked != ProgramAsked::Help) {
+        line.asked = asked;
+    }
+    return std::nullopt;
+}
+
 // The width of the help's option column, so that each row fits 80 columns.
 constexpr std::size_t HELP_OPTION_COLUMN = 20;
 
 const std::string BURSTS_RANGE = "0 to " + std::to_string(MOST_BURSTS);
 const std::string TIMEOUT_RANGE = "1 to " + std::to_string(LONGEST_TIMEOUT_MS);
 
+// One row per option, in the order the help lists them. A new option gets its row here and
+// its field in RunSettings (app/run_settings.h).
 const OptionRow OPTION_TABLE[] = {
     {"--resource", "NAME", "the analyzer's VISA resource",
-     [](const RunOptions& defaults) { return defaults.resource; },
-     [](RunOptions& options, const std::string& value) {
-         return storeText(options.resource, "--resource", "a VISA resource name", value);
+     [](const RunSettings& defaults) { return defaults.resource; },
+     [](CommandLine& line, const std::string& value) {
+         return storeText(line.settings.resource, "--resource", "a VISA resource name", value);
      }},
     {"--bursts", "N", "measure N bursts, " + BURSTS_RANGE,
-     [](const RunOptions&) { return std::string("ask at the prompt"); },
-     [](RunOptions& options, const std::string& value) -> std::optional<std::string> {
-         const auto bursts = wholeNumber(value, static_cast<std::uint32_t>(MOST_BURSTS));
+     [](const RunSettings&) { return std::string("ask at the prompt"); },
+     [](CommandLine& line, const std::string& value) -> std::optional<std::string> {
+         const auto bursts = wholeNumber(value, MOST_BURSTS);
          if (!bursts) {
              return "--bursts takes a whole number from " + BURSTS_RANGE + ", not " +
                     quotedValue(value);
          }
-         options.bursts = static_cast<std::int32_t>(*bursts);
+         line.settings.bursts = static_cast<std::int32_t>(*bursts);
          return std::nullopt;
      }},
     {"--report", "PATH", "the report file",
-     [](const RunOptions& defaults) { return defaults.reportPath; },
-     [](RunOptions& options, const std::string& value) {
-         return storeText(options.reportPath, "--report", "a file path", value);
+     [](const RunSettings& defaults) { return defaults.reportPath; },
+     [](CommandLine& line, const std::string& value) {
+         return storeText(line.settings.reportPath, "--report", "a file path", value);
      }},
     {"--timeout", "MS", "the I/O timeout in ms, " + TIMEOUT_RANGE,
-     [](const RunOptions& defaults) { return std::to_string(defaults.timeoutMs); },
-     [](RunOptions& options, const std::string& value) -> std::optional<std::string> {
+     [](const RunSettings& defaults) { return std::to_string(defaults.timeout.count()); },
+     [](CommandLine& line, const std::string& value) -> std::optional<std::string> {
          const auto timeout = wholeNumber(value, LONGEST_TIMEOUT_MS);
          if (!timeout || *timeout == 0) {
              return "--timeout takes a whole number of milliseconds from " + TIMEOUT_RANGE +
                     ", not " + quotedValue(value);
          }
-         options.timeoutMs = *timeout;
+         line.settings.timeout = std::chrono::milliseconds(*timeout);
          return std::nullopt;
      }},
     {"--trace", "FILE", "VISA I/O trace file, - for standard error",
-     [](const RunOptions&) { return std::string("none"); },
-     [](RunOptions& options, const std::string& value) {
-         std::string file;
-         const auto problem = storeText(file, "--trace", "a file path or -", value);
-         if (!problem) {
-             options.traceFile = file;
-         }
-         return problem;
+     [](const RunSettings&) { return std::string("none"); },
+     [](CommandLine& line, const std::string& value) {
+         return storeOptionalText(line.settings.traceFile, "--trace", "a file path or -", value);
      }},
     {"--summary", nullptr, "show the figures of the bursts after the report", nullptr,
-     [](RunOptions& options, const std::string&) {
-         options.summary = true;
+     [](CommandLine& line, const std::string&) {
+         line.settings.summary = true;
          return std::optional<std::string>();
      }},
     {"--csv", "PATH", "also write the burst values to a CSV file",
-     [](const RunOptions&) { return std::string("none"); },
-     [](RunOptions& options, const std::string& value) {
-         return storeOptionalText(options.csvPath, "--csv", "a file path", value);
+     [](const RunSettings&) { return std::string("none"); },
+     [](CommandLine& line, const std::string& value) {
+         return storeOptionalText(line.settings.csvPath, "--csv", "a file path", value);
      }},
     {"--plot", "PATH", "also draw the burst powers in an SVG file",
-     [](const RunOptions&) { return std::string("none"); },
-     [](RunOptions& options, const std::string& value) {
-         return storeOptionalText(options.plotPath, "--plot", "a file path", value);
+     [](const RunSettings&) { return std::string("none"); },
+     [](CommandLine& line, const std::string& value) {
+         return storeOptionalText(line.settings.plotPath, "--plot", "a file path", value);
      }},
     {"--version", nullptr, "show the version and the VISA library in use", nullptr,
-     [](RunOptions& options, const std::string&) {
-         options.versionAsked = true;
-         return std::optional<std::string>();
+     [](CommandLine& line, const std::string&) {
+         return storeAsked(line, ProgramAsked::Version);
      }},
     {"-h,--help", nullptr, "show this help", nullptr,
-     [](RunOptions& options, const std::string&) {
-         options.helpAsked = true;
-         return std::optional<std::string>();
-     }},
+     [](CommandLine& line, const std::string&) { return storeAsked(line, ProgramAsked::Help); }},
 };
 
-std::string describedWithDefault(const OptionRow& row, const RunOptions& defaults) {
+std::string describedWithDefault(const OptionRow& row, const RunSettings& defaults) {
     std::string description = row.description;
     if (row.defaultText != nullptr) {
         description += " (default: " + row.defaultText(defaults) + ")";
@@ -154,29 +150,29 @@ std::string describedWithDefault(const OptionRow& row, const RunOptions& default
     return description;
 }
 
-// The parser of the table's options. What the options take goes to `options`; the first
-// value refused goes to `problem`.
+// The parser of the table's options. What the options take goes to `line`; the first value
+// refused goes to `problem`.
 struct Parser {
     CLI::App app;
     std::vector<CLI::Option*> valueOptions;
 };
 
-void addOptions(Parser& parser, RunOptions& options, std::string& problem) {
-    const RunOptions defaults = defaultRunOptions();
+void addOptions(Parser& parser, CommandLine& line, std::string& problem) {
+    const RunSettings defaults;
     parser.app.set_help_flag();
     for (const OptionRow& row : OPTION_TABLE) {
         const std::string description = describedWithDefault(row, defaults);
         if (row.valueName == nullptr) {
             parser.app
                 .add_flag_callback(
-                    row.names, [&options, &row] { row.store(options, std::string()); }, description)
+                    row.names, [&line, &row] { row.store(line, std::string()); }, description)
                 ->disable_flag_override();
             continue;
         }
         CLI::Option* option = parser.app.add_option_function<std::string>(
             row.names,
-            [&options, &problem, &row](const std::string& value) {
-                if (const auto refused = row.store(options, value)) {
+            [&line, &problem, &row](const std::string& value) {
+                if (const auto refused = row.store(line, value)) {
                     problem = *refused;
                     throw CLI::ValidationError(row.names, *refused);
                 }
@@ -216,7 +212,7 @@ std::string extraProblem(const std::string& extra) {
 
 // The files a run writes, each with the option that names it; the trace only when it is a
 // file.
-std::vector<std::pair<const char*, std::string>> filesWritten(const RunOptions& options) {
+std::vector<std::pair<const char*, std::string>> filesWritten(const RunSettings& options) {
     std::vector<std::pair<const char*, std::string>> files = {{"--report", options.reportPath}};
     if (options.traceFile && *options.traceFile != TRACE_TO_STANDARD_ERROR) {
         files.emplace_back("--trace", *options.traceFile);
@@ -232,7 +228,7 @@ std::vector<std::pair<const char*, std::string>> filesWritten(const RunOptions& 
 
 // Two outputs given the same path would overwrite each other: the later one would leave no
 // trace of the earlier. Paths are compared as they are written.
-std::string sharedFileProblem(const RunOptions& options) {
+std::string sharedFileProblem(const RunSettings& options) {
     const auto files = filesWritten(options);
     for (std::size_t later = 1; later < files.size(); ++later) {
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
@@ -245,10 +241,6 @@ std::string sharedFileProblem(const RunOptions& options) {
     return std::string();
 }
 
-std::string commandLineProblem(const std::string& what) {
-    return "Bad command line: " + what + ". See --help.";
-}
-
 // The argument as the parser reads it: on Windows "/?" is the help.
 std::string argument(const char* text) {
 #if defined(_WIN32)
@@ -259,44 +251,17 @@ std::string argument(const char* text) {
     return text;
 }
 
-// Creates the trace file, or names standard error. Empty when it succeeded.
-std::string openTrace(CommandLine& line) {
-    const std::string& path = *line.options.traceFile;
-    if (path == TRACE_TO_STANDARD_ERROR) {
-        line.trace = &std::cerr;
-        return std::string();
-    }
-    errno = 0;
-    auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
-    if (!file->is_open()) {
-        const int error = errno;
-        std::string what = "the trace file " + quotedValue(path) + " cannot be created";
-        if (error != 0) {
-            what += ": " + std::generic_category().message(error);
-        }
-        return what;
-    }
-    line.traceFile = std::move(file);
-    line.trace = line.traceFile.get();
-    return std::string();
-}
-
 }  // namespace
 
-RunOptions defaultRunOptions() {
-    RunOptions options;
-    options.resource = INSTRUMENT_RESOURCE;
-    options.reportPath = REPORT_PATH;
-    options.timeoutMs = static_cast<std::uint32_t>(IO_TIMEOUT_MS.count());
-    return options;
+std::string badCommandLine(const std::string& what) {
+    return "Bad command line: " + what + ". See --help.";
 }
 
 CommandLine readCommandLine(int argc, const char* const argv[]) {
     CommandLine line;
-    RunOptions options = defaultRunOptions();
     std::string problem;
     Parser parser;
-    addOptions(parser, options, problem);
+    addOptions(parser, line, problem);
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> arguments;
@@ -319,20 +284,14 @@ CommandLine readCommandLine(int argc, const char* const argv[]) {
         }
     }
     if (problem.empty()) {
-        problem = sharedFileProblem(options);
-    }
-    if (problem.empty() && options.traceFile && !options.helpAsked && !options.versionAsked) {
-        line.options = options;
-        problem = openTrace(line);
+        problem = sharedFileProblem(line.settings);
     }
     if (!problem.empty()) {
-        line.problem = commandLineProblem(problem);
-        line.trace = nullptr;
-        line.traceFile.reset();
-        return line;
+        CommandLine refused;
+        refused.problem = badCommandLine(problem);
+        return refused;
     }
     line.accepted = true;
-    line.options = options;
     return line;
 }
 
@@ -341,7 +300,7 @@ std::string versionLine(const std::string& programName) {
 }
 
 std::string helpText(const std::string& programName) {
-    RunOptions options;
+    CommandLine line;
     std::string problem;
     Parser parser;
     parser.app.name(programName);
@@ -352,7 +311,7 @@ std::string helpText(const std::string& programName) {
 #if defined(_WIN32)
     parser.app.footer("/? shows this help too.");
 #endif
-    addOptions(parser, options, problem);
+    addOptions(parser, line, problem);
     return parser.app.help();
 }
 

@@ -4,15 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <chrono>
 #include <functional>
-#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include "report/report_path.h"
 
 namespace tolvane {
 namespace {
@@ -26,14 +22,12 @@ CommandLine read(std::vector<std::string> arguments) {
     return readCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
-void expectSameOptions(const RunOptions& got, const RunOptions& expected) {
+void expectSameSettings(const RunSettings& got, const RunSettings& expected) {
     EXPECT_EQ(got.resource, expected.resource);
     EXPECT_EQ(got.bursts, expected.bursts);
     EXPECT_EQ(got.reportPath, expected.reportPath);
-    EXPECT_EQ(got.timeoutMs, expected.timeoutMs);
+    EXPECT_EQ(got.timeout, expected.timeout);
     EXPECT_EQ(got.traceFile, expected.traceFile);
-    EXPECT_EQ(got.helpAsked, expected.helpAsked);
-    EXPECT_EQ(got.versionAsked, expected.versionAsked);
     EXPECT_EQ(got.summary, expected.summary);
     EXPECT_EQ(got.csvPath, expected.csvPath);
     EXPECT_EQ(got.plotPath, expected.plotPath);
@@ -41,48 +35,55 @@ void expectSameOptions(const RunOptions& got, const RunOptions& expected) {
 
 struct AcceptedCase {
     std::vector<std::string> arguments;
-    std::function<void(RunOptions&)> change;  // from the options of a run given none
+    std::function<void(RunSettings&)> change;  // from the settings of a run given no option
+    ProgramAsked asked = ProgramAsked::Run;
 };
 
 TEST(CommandLineTest, EachOptionInBothSpellingsGivesItsValue) {
     const AcceptedCase cases[] = {
-        {{}, [](RunOptions&) {}},
+        {{}, [](RunSettings&) {}},
         {{"--resource", "TCPIP0::10.0.0.5::inst0::INSTR"},
-         [](RunOptions& o) { o.resource = "TCPIP0::10.0.0.5::inst0::INSTR"; }},
-        {{"--resource=GPIB1::7"}, [](RunOptions& o) { o.resource = "GPIB1::7"; }},
-        {{"--bursts", "50"}, [](RunOptions& o) { o.bursts = 50; }},
-        {{"--bursts=0"}, [](RunOptions& o) { o.bursts = 0; }},
-        {{"--bursts", "450"}, [](RunOptions& o) { o.bursts = 450; }},
+         [](RunSettings& o) { o.resource = "TCPIP0::10.0.0.5::inst0::INSTR"; }},
+        {{"--resource=GPIB1::7"}, [](RunSettings& o) { o.resource = "GPIB1::7"; }},
+        {{"--bursts", "50"}, [](RunSettings& o) { o.bursts = 50; }},
+        {{"--bursts=0"}, [](RunSettings& o) { o.bursts = 0; }},
+        {{"--bursts", "450"}, [](RunSettings& o) { o.bursts = 450; }},
         {{"--report", "bench 3/report.txt"},
-         [](RunOptions& o) { o.reportPath = "bench 3/report.txt"; }},
-        {{"--report=r.txt"}, [](RunOptions& o) { o.reportPath = "r.txt"; }},
-        {{"--timeout", "2500"}, [](RunOptions& o) { o.timeoutMs = 2500; }},
-        {{"--timeout=1"}, [](RunOptions& o) { o.timeoutMs = 1; }},
-        {{"--timeout", "600000"}, [](RunOptions& o) { o.timeoutMs = 600000; }},
-        {{"--trace", "-"}, [](RunOptions& o) { o.traceFile = "-"; }},
-        {{"--trace=-"}, [](RunOptions& o) { o.traceFile = "-"; }},
-        {{"--summary"}, [](RunOptions& o) { o.summary = true; }},
-        {{"--csv", "bench 3/bursts.csv"}, [](RunOptions& o) { o.csvPath = "bench 3/bursts.csv"; }},
-        {{"--csv=b.csv"}, [](RunOptions& o) { o.csvPath = "b.csv"; }},
-        {{"--plot", "bursts.svg"}, [](RunOptions& o) { o.plotPath = "bursts.svg"; }},
-        {{"--plot=p.svg"}, [](RunOptions& o) { o.plotPath = "p.svg"; }},
+         [](RunSettings& o) { o.reportPath = "bench 3/report.txt"; }},
+        {{"--report=r.txt"}, [](RunSettings& o) { o.reportPath = "r.txt"; }},
+        {{"--timeout", "2500"}, [](RunSettings& o) { o.timeout = std::chrono::milliseconds(2500); }},
+        {{"--timeout=1"}, [](RunSettings& o) { o.timeout = std::chrono::milliseconds(1); }},
+        {{"--timeout", "600000"}, [](RunSettings& o) { o.timeout = std::chrono::milliseconds(600000); }},
+        {{"--trace", "-"}, [](RunSettings& o) { o.traceFile = "-"; }},
+        {{"--trace=-"}, [](RunSettings& o) { o.traceFile = "-"; }},
+        {{"--summary"}, [](RunSettings& o) { o.summary = true; }},
+        {{"--csv", "bench 3/bursts.csv"}, [](RunSettings& o) { o.csvPath = "bench 3/bursts.csv"; }},
+        {{"--csv=b.csv"}, [](RunSettings& o) { o.csvPath = "b.csv"; }},
+        {{"--plot", "bursts.svg"}, [](RunSettings& o) { o.plotPath = "bursts.svg"; }},
+        {{"--plot=p.svg"}, [](RunSettings& o) { o.plotPath = "p.svg"; }},
         {{"--summary", "--csv", "b.csv", "--plot", "p.svg"},
-         [](RunOptions& o) {
+         [](RunSettings& o) {
              o.summary = true;
              o.csvPath = "b.csv";
              o.plotPath = "p.svg";
          }},
-        {{"--version"}, [](RunOptions& o) { o.versionAsked = true; }},
-        {{"-h"}, [](RunOptions& o) { o.helpAsked = true; }},
-        {{"--help"}, [](RunOptions& o) { o.helpAsked = true; }},
+        {{"--version"}, [](RunSettings&) {}, ProgramAsked::Version},
+        {{"-h"}, [](RunSettings&) {}, ProgramAsked::Help},
+        {{"--help"}, [](RunSettings&) {}, ProgramAsked::Help},
+        // The help, once asked for, wins over the version wherever each is given.
+        {{"--help", "--version"}, [](RunSettings&) {}, ProgramAsked::Help},
+        {{"--version", "-h"}, [](RunSettings&) {}, ProgramAsked::Help},
+        // A trace file is only named here: it is created when the run starts.
+        {{"--trace", "no such folder/trace.txt"},
+         [](RunSettings& o) { o.traceFile = "no such folder/trace.txt"; }},
 #if defined(_WIN32)
-        {{"/?"}, [](RunOptions& o) { o.helpAsked = true; }},
+        {{"/?"}, [](RunSettings&) {}, ProgramAsked::Help},
 #endif
         {{"--bursts", "3", "--resource", "GPIB0::5", "--timeout=500", "--report", "x.txt"},
-         [](RunOptions& o) {
+         [](RunSettings& o) {
              o.bursts = 3;
              o.resource = "GPIB0::5";
-             o.timeoutMs = 500;
+             o.timeout = std::chrono::milliseconds(500);
              o.reportPath = "x.txt";
          }},
     };
@@ -90,19 +91,23 @@ TEST(CommandLineTest, EachOptionInBothSpellingsGivesItsValue) {
         const CommandLine line = read(c.arguments);
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
         ASSERT_TRUE(line.accepted) << line.problem;
-        RunOptions expected = defaultRunOptions();
+        RunSettings expected;
         c.change(expected);
-        expectSameOptions(line.options, expected);
-        EXPECT_EQ(line.trace == &std::cerr, expected.traceFile.has_value());
+        expectSameSettings(line.settings, expected);
+        EXPECT_EQ(line.asked, c.asked);
     }
 }
 
 TEST(CommandLineTest, WithoutOptionsTheRunIsTheBuiltInOne) {
-    const RunOptions defaults = defaultRunOptions();
+    const RunSettings defaults;
     EXPECT_EQ(defaults.resource, "GPIB0::18");
     EXPECT_EQ(defaults.bursts, std::nullopt);
-    EXPECT_EQ(defaults.reportPath, REPORT_PATH);
-    EXPECT_EQ(defaults.timeoutMs, 10000U);
+#if defined(_WIN32)
+    EXPECT_EQ(defaults.reportPath, "C:\\tolvane.txt");
+#else
+    EXPECT_EQ(defaults.reportPath, "tolvane.txt");
+#endif
+    EXPECT_EQ(defaults.timeout, std::chrono::milliseconds(10000));
     EXPECT_EQ(defaults.traceFile, std::nullopt);
     EXPECT_FALSE(defaults.summary);
     EXPECT_EQ(defaults.csvPath, std::nullopt);
@@ -168,53 +173,6 @@ TEST(CommandLineTest, ABadCommandLineGetsOneLineNamingWhatIsWrong) {
         SCOPED_TRACE(c.arguments.front());
         EXPECT_FALSE(line.accepted);
         EXPECT_EQ(line.problem, std::string("Bad command line: ") + c.problem + ". See --help.");
-        EXPECT_EQ(line.trace, nullptr);
-    }
-}
-
-class TraceFileTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder = std::filesystem::path(::testing::TempDir()) / "tolvane_command_line_test";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::filesystem::path folder;
-};
-
-TEST_F(TraceFileTest, TheTraceFileIsCreatedAndWrittenThrough) {
-    const std::string path = (folder / "trace.txt").string();
-    {
-        std::ofstream earlier(path);
-        earlier << "an earlier trace\n";
-    }
-    CommandLine line = read({"--trace", path});
-    ASSERT_TRUE(line.accepted) << line.problem;
-    ASSERT_NE(line.trace, nullptr);
-    *line.trace << "one line\n" << std::flush;
-    std::ifstream written(path);
-    const std::string text((std::istreambuf_iterator<char>(written)), {});
-    EXPECT_EQ(text, "one line\n");
-}
-
-TEST_F(TraceFileTest, ATraceFileThatCannotBeCreatedIsABadCommandLine) {
-    const std::string path = (folder / "no such folder" / "trace.txt").string();
-    const CommandLine line = read({"--bursts", "3", "--trace=" + path});
-    EXPECT_FALSE(line.accepted);
-    EXPECT_EQ(line.trace, nullptr);
-    EXPECT_EQ(line.problem, "Bad command line: the trace file \"" + path +
-                                "\" cannot be created: No such file or directory. See --help.");
-}
-
-TEST_F(TraceFileTest, HelpAndVersionOpenNoTraceFile) {
-    const std::filesystem::path path = folder / "trace.txt";
-    for (const char* asked : {"--help", "--version"}) {
-        const CommandLine line = read({asked, "--trace", path.string()});
-        EXPECT_TRUE(line.accepted) << line.problem;
-        EXPECT_EQ(line.trace, nullptr);
-        EXPECT_FALSE(std::filesystem::exists(path)) << asked;
     }
 }
 

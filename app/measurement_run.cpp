@@ -76,7 +76,8 @@ void noteOutputFault(int& fault, const std::optional<FileWriteOutcome>& outcome,
 // The reply's wait and read, the error queue, the display and the report, once every step
 // before them succeeded.
 void collectAndReport(const InstrumentLink& link, const RunEnvironment& environment,
-                      const std::optional<std::tm>& measuredAt, int& fault) {
+                      const RunSettings& settings, const std::optional<std::tm>& measuredAt,
+                      int& fault) {
     std::ostream& console = *environment.out;
     Clock& clock = *environment.clock;
     const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
@@ -106,28 +107,27 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
     }
 
     if (valuesUsable) {
-        if (!writeBurstReport(burstValues, environment.reportPath, console)) {
+        if (!writeBurstReport(burstValues, settings.reportPath, console)) {
             noteFault(fault, EXIT_REPORT_NOT_WRITTEN);
         }
-        const ResultOutputsWritten outputs = writeResultOutputs(
-            burstValues, environment.resultOutputs,
-            PlotCaption{timeOfDayText(measuredAt), environment.resource}, console);
+        const ResultOutputsWritten outputs =
+            writeResultOutputs(burstValues, settings,
+                               PlotCaption{timeOfDayText(measuredAt), settings.resource}, console);
         noteOutputFault(fault, outputs.csv, EXIT_CSV_NOT_WRITTEN);
         noteOutputFault(fault, outputs.plot, EXIT_PLOT_NOT_WRITTEN);
     } else {
         console << formattedText(
             "No burst values were received, so no report was written: an earlier report "
             "at %s is left as it was.\n\n",
-            environment.reportPath.c_str());
-        showResultOutputsNotWritten(environment.resultOutputs, console);
+            settings.reportPath.c_str());
+        showResultOutputsNotWritten(settings, console);
     }
 }
 
 // A step that failed ends the measurement there: it is named, the display is given its one
 // chance to come back on, and no report is written.
 void stopAtFailedStep(const InstrumentLink& link, const StepResult& failed,
-                      const RunEnvironment& environment) {
-    std::ostream& console = *environment.out;
+                      const RunSettings& settings, std::ostream& console) {
     console << "\n" << stepFailureLine(failed);
     const StepResult display = enableDisplay(link);
     if (display.failed()) {
@@ -136,13 +136,13 @@ void stopAtFailedStep(const InstrumentLink& link, const StepResult& failed,
     console << formattedText(
         "The measurement stopped there, so no report was written: an earlier report at %s is "
         "left as it was.\n\n",
-        environment.reportPath.c_str());
-    showResultOutputsNotWritten(environment.resultOutputs, console);
+        settings.reportPath.c_str());
+    showResultOutputsNotWritten(settings, console);
 }
 
 }  // namespace
 
-int runMeasurement(const RunEnvironment& environment) {
+int runMeasurement(const RunEnvironment& environment, const RunSettings& settings) {
     const VisaOperations& visa = environment.visa;
     std::ostream& console = *environment.out;
 
@@ -150,9 +150,9 @@ int runMeasurement(const RunEnvironment& environment) {
     const ViStatus rmStatus = visa.viOpenDefaultRM(&rm);
 
     ViSession instrument = VI_NULL;
-    ViStatus status = visa.viOpen(rm, environment.resource.c_str(), VI_NULL, 0, &instrument);
+    ViStatus status = visa.viOpen(rm, settings.resource.c_str(), VI_NULL, 0, &instrument);
     if (status != VI_SUCCESS) {
-        console << noSessionLine(environment.resource);
+        console << noSessionLine(settings.resource);
         if (status > VI_SUCCESS) {
             // Opened with a warning: the session exists and is released.
             visa.viClose(instrument);
@@ -163,12 +163,12 @@ int runMeasurement(const RunEnvironment& environment) {
         return EXIT_NO_INSTRUMENT_SESSION;
     }
 
-    const InstrumentLink link{visa, instrument, environment.timeout};
+    const InstrumentLink link{visa, instrument, settings.timeout};
     int fault = EXIT_MEASURED;
     StepResult step = prepareSession(link);
     if (!step.failed()) {
         const std::optional<std::int32_t> requestedBursts =
-            environment.bursts ? environment.bursts : askForBursts(*environment.in, console);
+            settings.bursts ? settings.bursts : askForBursts(*environment.in, console);
         if (!requestedBursts) {
             noteFault(fault, EXIT_NO_BURST_COUNT);
         } else {
@@ -176,12 +176,12 @@ int runMeasurement(const RunEnvironment& environment) {
             const std::optional<std::tm> measuredAt = environment.timeOfDay();
             step = prepareMeasurement(link, *requestedBursts);
             if (!step.failed()) {
-                collectAndReport(link, environment, measuredAt, fault);
+                collectAndReport(link, environment, settings, measuredAt, fault);
             }
         }
     }
     if (step.failed()) {
-        stopAtFailedStep(link, step, environment);
+        stopAtFailedStep(link, step, settings, console);
         noteFault(fault, EXIT_ANALYZER_STEP_FAILED);
     }
 

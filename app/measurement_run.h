@@ -3,10 +3,12 @@
 #pragma once
 
 #include "app/run_environment.h"
+#include "app/run_settings.h"
 
 namespace tolvane {
 
-// Runs the whole measurement once and returns the process's exit status (app/exit_status.h).
-int runMeasurement(const RunEnvironment& environment);
+// Runs the whole measurement once, as `settings` ask, and returns the process's exit status
+// (app/exit_status.h).
+int runMeasurement(const RunEnvironment& environment, const RunSettings& settings);
 
 }  // namespace tolvane

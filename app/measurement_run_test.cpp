@@ -36,14 +36,14 @@ class MeasurementRunTest : public ::testing::Test {
         environment.clock = &clock;
         environment.in = &in;
         environment.out = &out;
-        environment.reportPath = (directory / "tolvane.txt").string();
+        settings.reportPath = (directory / "tolvane.txt").string();
         session.statusBytes({0x10});
     }
     void TearDown() override { fs::remove_all(directory); }
 
     int run(const std::string& answer) {
         in.str(answer);
-        return runMeasurement(environment);
+        return runMeasurement(environment, settings);
     }
 
     std::vector<std::string> closes() const {
@@ -56,7 +56,7 @@ class MeasurementRunTest : public ::testing::Test {
         return found;
     }
 
-    bool reportExists() const { return fs::exists(environment.reportPath); }
+    bool reportExists() const { return fs::exists(settings.reportPath); }
 
     fs::path directory;
     VirtualClock clock;
@@ -64,6 +64,7 @@ class MeasurementRunTest : public ::testing::Test {
     std::istringstream in;
     std::ostringstream out;
     RunEnvironment environment;
+    RunSettings settings;
 };
 
 TEST_F(MeasurementRunTest, AHealthyRunSetsTheTimeoutClosesInstrumentThenManagerAndEndsWithZero) {
@@ -96,11 +97,11 @@ TEST_F(MeasurementRunTest, ASessionThatCannotBeOpenedSendsNothingAndFails) {
         std::istringstream caseIn("3\n");
         caseEnvironment.in = &caseIn;
 
-        EXPECT_EQ(runMeasurement(caseEnvironment), EXIT_NO_INSTRUMENT_SESSION);
+        EXPECT_EQ(runMeasurement(caseEnvironment, settings), EXIT_NO_INSTRUMENT_SESSION);
         EXPECT_EQ(caseOut.str(), "Could not open a session to GPIB device at address 18!\n");
         EXPECT_TRUE(caseSession.messages().empty());
         EXPECT_EQ(caseSession.calls().back(), "viClose 1");
-        EXPECT_FALSE(fs::exists(caseEnvironment.reportPath));
+        EXPECT_FALSE(fs::exists(settings.reportPath));
     }
 }
 
@@ -135,7 +136,7 @@ TEST_F(MeasurementRunTest, TheStatusOfClosingTheManagerIsPassedOnButNeverAsZero)
         std::istringstream caseIn("1\n");
         caseEnvironment.in = &caseIn;
 
-        EXPECT_EQ(runMeasurement(caseEnvironment), c.exitStatus);
+        EXPECT_EQ(runMeasurement(caseEnvironment, settings), c.exitStatus);
     }
 }
 
@@ -150,7 +151,7 @@ TEST_F(MeasurementRunTest, NoReplyReadySkipsTheBlockButStillDrainsAndRestoresThe
     session.statusBytes({0x00});
     session.reply("+0,\"No error\"\n");
     {
-        std::ofstream old(environment.reportPath, std::ios::binary);
+        std::ofstream old(settings.reportPath, std::ios::binary);
         old << "earlier report\r\n";
     }
 
@@ -163,9 +164,9 @@ TEST_F(MeasurementRunTest, NoReplyReadySkipsTheBlockButStillDrainsAndRestoresThe
     EXPECT_EQ(out.str().find("Getting the burst data"), std::string::npos);
     EXPECT_NE(out.str().find("No burst values were received, so no report was written: an "
                              "earlier report at " +
-                             environment.reportPath + " is left as it was.\n"),
+                             settings.reportPath + " is left as it was.\n"),
               std::string::npos);
-    std::ifstream kept(environment.reportPath, std::ios::binary);
+    std::ifstream kept(settings.reportPath, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
               "earlier report\r\n");
 }
@@ -189,7 +190,7 @@ TEST_F(MeasurementRunTest, AShortBlockWithNoWholeValueWritesNoReport) {
 TEST_F(MeasurementRunTest, AReportThatCannotBeWrittenIsAFault) {
     session.reply(ONE_VALUE_BLOCK);
     session.reply("+0,\"No error\"\n");
-    environment.reportPath = (directory / "missing" / "tolvane.txt").string();
+    settings.reportPath = (directory / "missing" / "tolvane.txt").string();
 
     EXPECT_EQ(run("1\n"), EXIT_REPORT_NOT_WRITTEN);
     EXPECT_NE(out.str().find("\tPower of burst[1] = 10.00 dBm\n"), std::string::npos);

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/measurement_run.h"
+#include "app/trace_output.h"
 #include "clock/clock.h"
 #include "instrument_io/visa_trace.h"
 
@@ -27,27 +28,33 @@ int startProgram(const std::string& programName, int argc, const char* const arg
         *console.err << line.problem << '\n';
         return EXIT_BAD_COMMAND_LINE;
     }
-    if (line.options.helpAsked) {
+    if (line.asked == ProgramAsked::Help) {
         *console.out << helpText(programName);
         return EXIT_MEASURED;
     }
-    const ProgramBus bus = bind();
-    if (line.options.versionAsked) {
-        *console.out << versionLine(programName) << '\n' << bus.visaLibrary << '\n';
+    if (line.asked == ProgramAsked::Version) {
+        *console.out << versionLine(programName) << '\n' << bind().visaLibrary << '\n';
         return EXIT_MEASURED;
     }
 
+    // The run starts: its trace first, so that a trace file that cannot be created ends the
+    // program as a refused command line, before any library is loaded or anything is sent.
+    const TraceOutput trace = openTraceOutput(line.settings.traceFile, *console.err);
+    if (!trace.problem.empty()) {
+        *console.err << badCommandLine(trace.problem) << '\n';
+        return EXIT_BAD_COMMAND_LINE;
+    }
+    const ProgramBus bus = bind();
     RunEnvironment environment;
     environment.visa = bus.visa;
     environment.clock = console.clock;
     environment.in = console.in;
     environment.out = console.out;
-    takeRunOptions(line.options, environment);
-    if (line.trace != nullptr) {
+    if (trace.stream != nullptr) {
         // Every call of the run passes through the trace on its way to the bound operations.
-        environment.visa = traceVisaOperations(bus.visa, *line.trace, *environment.clock);
+        environment.visa = traceVisaOperations(bus.visa, *trace.stream, *environment.clock);
     }
-    const int status = runMeasurement(environment);
+    const int status = runMeasurement(environment, line.settings);
 
     if (!bus.problem.empty()) {
         *console.out << bus.problem << '\n';

@@ -13,11 +13,11 @@ namespace {
 // One file output: what the console calls it and where it was asked for.
 struct FileOutputRow {
     const char* what;
-    const std::optional<std::string> ResultOutputsAsked::*path;
+    const std::optional<std::string> RunSettings::*path;
 };
 
-const FileOutputRow CSV_FILE = {"CSV file", &ResultOutputsAsked::csvPath};
-const FileOutputRow PLOT_FILE = {"plot", &ResultOutputsAsked::plotPath};
+const FileOutputRow CSV_FILE = {"CSV file", &RunSettings::csvPath};
+const FileOutputRow PLOT_FILE = {"plot", &RunSettings::plotPath};
 const FileOutputRow FILE_OUTPUTS[] = {CSV_FILE, PLOT_FILE};
 
 void showOutcome(const FileOutputRow& row, const FileWriteOutcome& outcome, std::int32_t burstCount,
@@ -37,7 +37,7 @@ void showOutcome(const FileOutputRow& row, const FileWriteOutcome& outcome, std:
 }  // namespace
 
 ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues,
-                                        const ResultOutputsAsked& asked, const PlotCaption& caption,
+                                        const RunSettings& asked, const PlotCaption& caption,
                                         std::ostream& console) {
     if (asked.summary) {
         console << burstSummaryText(summarizeBursts(burstValues)) << "\n";
@@ -57,7 +57,7 @@ ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues,
     return written;
 }
 
-void showResultOutputsNotWritten(const ResultOutputsAsked& asked, std::ostream& console) {
+void showResultOutputsNotWritten(const RunSettings& asked, std::ostream& console) {
     bool shown = false;
     for (const FileOutputRow& row : FILE_OUTPUTS) {
         const std::optional<std::string>& path = asked.*row.path;

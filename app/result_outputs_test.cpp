@@ -40,16 +40,16 @@ class ResultOutputsTest : public ::testing::Test {
 
 TEST_F(ResultOutputsTest, NothingAskedForShowsAndWritesNothing) {
     const ResultOutputsWritten written =
-        writeResultOutputs(burstValues, ResultOutputsAsked{}, CAPTION, console);
+        writeResultOutputs(burstValues, RunSettings{}, CAPTION, console);
     EXPECT_EQ(console.str(), "");
     EXPECT_FALSE(written.csv.has_value());
     EXPECT_FALSE(written.plot.has_value());
-    showResultOutputsNotWritten(ResultOutputsAsked{}, console);
+    showResultOutputsNotWritten(RunSettings{}, console);
     EXPECT_EQ(console.str(), "");
 }
 
 TEST_F(ResultOutputsTest, TheSummaryThenEachFileWithWhereItWasSaved) {
-    ResultOutputsAsked options;
+    RunSettings options;
     options.summary = true;
     options.csvPath = inFolder("bursts.csv");
     options.plotPath = inFolder("bursts.svg");
@@ -69,7 +69,7 @@ TEST_F(ResultOutputsTest, TheSummaryThenEachFileWithWhereItWasSaved) {
 
 TEST_F(ResultOutputsTest, OneBurstIsSaidInTheSingular) {
     burstValues.count = 1;
-    ResultOutputsAsked options;
+    RunSettings options;
     options.csvPath = inFolder("one.csv");
     writeResultOutputs(burstValues, options, CAPTION, console);
     EXPECT_EQ(console.str(),
@@ -84,7 +84,7 @@ TEST_F(ResultOutputsTest, AFileThatCannotBeWrittenIsReportedAndTheOtherIsWritten
     for (const Case c : {Case{false, true}, Case{true, false}, Case{false, false}}) {
         SCOPED_TRACE(std::string("csv ") + (c.csvWritable ? "writable" : "not") + ", plot " +
                      (c.plotWritable ? "writable" : "not"));
-        ResultOutputsAsked options;
+        RunSettings options;
         options.csvPath = c.csvWritable ? inFolder("b.csv") : unwritable("b.csv");
         options.plotPath = c.plotWritable ? inFolder("b.svg") : unwritable("b.svg");
         std::ostringstream shown;
@@ -112,7 +112,7 @@ TEST_F(ResultOutputsTest, AFileThatCannotBeWrittenIsReportedAndTheOtherIsWritten
 }
 
 TEST_F(ResultOutputsTest, WithoutValuesEachFileAskedForIsSaidNotToBeWritten) {
-    ResultOutputsAsked options;
+    RunSettings options;
     options.summary = true;
     options.plotPath = "bursts.svg";
     showResultOutputsNotWritten(options, console);

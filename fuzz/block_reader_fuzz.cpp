@@ -14,7 +14,7 @@
 #include <string>
 
 #include "analyzer/burst_block.h"
-#include "analyzer/io_timeout.h"
+#include "app/run_settings.h"
 #include "app/shown_steps.h"
 #include "clock/clock.h"
 #include "fuzz/fuzz_check.h"
@@ -27,7 +27,7 @@ using namespace tolvane;
 namespace {
 
 // Reads that wait out the timeout, and the bounded wait to drop the rest of a reply.
-constexpr tolvane::Microseconds TIME_BOUND_US = 5 * IO_TIMEOUT_MS;
+constexpr tolvane::Microseconds TIME_BOUND_US = 5 * IO_TIMEOUT;
 constexpr std::size_t CONSOLE_BOUND = 4096;
 // A NaN with a payload no analyzer sends: an entry that still holds it was never written.
 constexpr std::uint64_t UNWRITTEN_BITS = 0x7FF4DEADBEEF0001ULL;
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     burstValues.count = -1;
 
     std::ostringstream console;
-    const InstrumentLink link{visa, scripted::INSTRUMENT};
+    const InstrumentLink link{visa, scripted::INSTRUMENT, tolvane::IO_TIMEOUT};
     const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
 
     fuzzing::require(store.guardsIntact(), "nothing is written outside the store");

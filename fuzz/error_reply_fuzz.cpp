@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "analyzer/error_queue.h"
-#include "analyzer/io_timeout.h"
 #include "analyzer/reply_buffer.h"
+#include "app/run_settings.h"
 #include "app/shown_steps.h"
 #include "clock/clock.h"
 #include "fuzz/fuzz_check.h"
@@ -27,7 +27,7 @@ using namespace tolvane;
 namespace {
 
 // Each query may wait out one read's timeout and then the bounded drop of a long entry.
-constexpr tolvane::Microseconds TIME_BOUND_US = MAX_ERROR_REPLIES * 3 * IO_TIMEOUT_MS;
+constexpr tolvane::Microseconds TIME_BOUND_US = MAX_ERROR_REPLIES * 3 * IO_TIMEOUT;
 
 std::size_t queriesSent(const scripted::ScriptedSession& session) {
     std::size_t queries = 0;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tolvane::VisaOperations visa = fuzzing::scriptedInstrument(input, session);
 
     std::ostringstream console;
-    const InstrumentLink link{visa, scripted::INSTRUMENT};
+    const InstrumentLink link{visa, scripted::INSTRUMENT, tolvane::IO_TIMEOUT};
     const DrainEnd end = drainErrorQueueShown(link, console, clock).end;
 
     fuzzing::require(clock.now() <= TIME_BOUND_US, "the drain ends within a bounded time");

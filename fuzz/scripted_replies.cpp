@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analyzer/io_timeout.h"
+#include "app/run_settings.h"
 
 namespace fuzzing {
 
@@ -62,7 +62,7 @@ tolvane::VisaOperations scriptedInstrument(FuzzInput& input, scripted::ScriptedS
     scriptReplies(input, session);
     const tolvane::VisaOperations visa = recordingOperations(session);
     visa.viSetAttribute(scripted::INSTRUMENT, VI_ATTR_TMO_VALUE,
-                        static_cast<ViAttrState>(tolvane::IO_TIMEOUT_MS.count()));
+                        static_cast<ViAttrState>(tolvane::IO_TIMEOUT_MS));
     return visa;
 }
 

@@ -16,7 +16,7 @@
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
-#include "report/report_path.h"
+#include "app/run_settings.h"
 #include "simulated_analyzer/simulated_setup.h"
 #include "tests/support/expected_output.h"
 #include "tests/support/report_folder.h"
@@ -284,12 +284,32 @@ TEST_P(CommandLineRunTest, ExitStatusConsoleAndReport) {
     if (run.refused || run.exitStatus == tolvane::EXIT_NO_INSTRUMENT_SESSION) {
         EXPECT_TRUE(outcome.sent.empty());
     }
+    if (run.refused) {
+        // A refused command line, a trace file that cannot be created among them, loads
+        // nothing.
+        EXPECT_FALSE(outcome.libraryBound);
+    }
     if (run.report == Report::Three) {
         EXPECT_EQ(outcome.report, whole_run::expectedReport(setup.signal, 3));
     } else {
         EXPECT_EQ(outcome.report, EARLIER_REPORT);
     }
     EXPECT_LE(outcome.elapsed, run.bound);
+}
+
+// The trace file is created when the run starts: the help and the version make no run, and
+// create none.
+TEST_F(CommandLineRunTest, HelpAndVersionCreateNoTraceFile) {
+    const std::string trace = folder.path() + "/trace.txt";
+    for (const char* asked : {"--help", "--version"}) {
+        SCOPED_TRACE(asked);
+        const RunOutcome outcome =
+            whole_run::runWholeProgram(sim::SimulatedSetup{}, {asked, "--trace", trace}, "3\n",
+                                       folder.reportPath());
+        EXPECT_EQ(outcome.exitStatus, tolvane::EXIT_MEASURED);
+        EXPECT_TRUE(outcome.sent.empty());
+        EXPECT_FALSE(fs::exists(trace));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, CommandLineRunTest, ::testing::ValuesIn(runs()),

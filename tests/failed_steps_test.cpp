@@ -62,13 +62,13 @@ TEST_P(FailedStepTest, StopsThereNamesItTriesTheDisplayOnceAndKeepsTheEarlierRep
     const whole_run::ReportFolder folder;
     const sim::SimulatedSetup healthy;
     const std::vector<std::string> healthyMessages =
-        runWholeMeasurement(healthy, "3\n", folder.reportPath()).sent;
+        runWholeMeasurement(healthy, "3\n", whole_run::reportAt(folder.reportPath())).sent;
     whole_run::writeFile(folder.reportPath(), EARLIER_REPORT);
     sim::SimulatedSetup setup;
     setup.bus.failingOperation = step.operation;
     setup.bus.failingStatus = step.status;
 
-    const RunOutcome run = runWholeMeasurement(setup, "3\n", folder.reportPath());
+    const RunOutcome run = runWholeMeasurement(setup, "3\n", whole_run::reportAt(folder.reportPath()));
 
     EXPECT_EQ(run.exitStatus, tolvane::EXIT_ANALYZER_STEP_FAILED);
     const std::string expected =
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(EachStep, FailedStepTest, ::testing::ValuesIn(FAILED_ST
 
 // The last operation of a healthy run is turning the display back on.
 int displayOperation(const std::string& reportPath) {
-    runWholeMeasurement(sim::SimulatedSetup{}, "3\n", reportPath);
+    runWholeMeasurement(sim::SimulatedSetup{}, "3\n", whole_run::reportAt(reportPath));
     return sim::instrumentOperationCount();
 }
 
@@ -103,7 +103,7 @@ TEST(FailedDisplay, IsNamedAndTheValuesAlreadyReadAreStillReported) {
     setup.bus.failingOperation = displayOperation(folder.reportPath());
     whole_run::writeFile(folder.reportPath(), EARLIER_REPORT);
 
-    const RunOutcome run = runWholeMeasurement(setup, "3\n", folder.reportPath());
+    const RunOutcome run = runWholeMeasurement(setup, "3\n", whole_run::reportAt(folder.reportPath()));
 
     EXPECT_EQ(run.exitStatus, tolvane::EXIT_ANALYZER_STEP_FAILED);
     EXPECT_NE(run.console.find("+0,\"No error\"\n\nCould not turn the analyzer's display back "
@@ -124,7 +124,7 @@ TEST(WarningStatus, IsNoFailure) {
     setup.bus.failingOperation = 1;
     setup.bus.failingStatus = VI_WARN_NSUP_ATTR_STATE;
 
-    const RunOutcome run = runWholeMeasurement(setup, "3\n", folder.reportPath());
+    const RunOutcome run = runWholeMeasurement(setup, "3\n", whole_run::reportAt(folder.reportPath()));
 
     EXPECT_EQ(run.exitStatus, tolvane::EXIT_MEASURED);
     EXPECT_EQ(run.console.find("Could not"), std::string::npos) << run.console;

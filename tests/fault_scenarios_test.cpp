@@ -478,7 +478,7 @@ TEST_P(FaultScenarioTest, ConsoleExitStatusReportAndTime) {
     sim::SimulatedSetup setup;
     scenario.fault(setup);
 
-    const RunOutcome run = runWholeMeasurement(setup, scenario.typed, reportPath);
+    const RunOutcome run = runWholeMeasurement(setup, scenario.typed, whole_run::reportAt(reportPath));
 
     EXPECT_EQ(run.exitStatus, scenario.exitStatus);
     EXPECT_NE(run.exitStatus, tolvane::EXIT_MEASURED);
@@ -550,13 +550,13 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
         }
         sim::SimulatedSetup setup;
         scenario.fault(setup);
-        EXPECT_NE(runWholeMeasurement(setup, scenario.typed, reportPath).exitStatus,
+        EXPECT_NE(runWholeMeasurement(setup, scenario.typed, whole_run::reportAt(reportPath)).exitStatus,
                   tolvane::EXIT_MEASURED);
         ASSERT_EQ(whole_run::fileBytes(reportPath), EARLIER_REPORT);
     }
 
     const sim::SimulatedSetup healthy;
-    const RunOutcome good = runWholeMeasurement(healthy, "3\n", reportPath);
+    const RunOutcome good = runWholeMeasurement(healthy, "3\n", whole_run::reportAt(reportPath));
 
     EXPECT_EQ(good.exitStatus, tolvane::EXIT_MEASURED);
     EXPECT_EQ(good.report, expectedReport(healthy.signal, 3));

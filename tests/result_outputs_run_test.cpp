@@ -22,7 +22,7 @@
 
 namespace {
 
-using tolvane::ResultOutputsAsked;
+using tolvane::RunSettings;
 using whole_run::expectedReport;
 using whole_run::fileBytes;
 using whole_run::RunOutcome;
@@ -65,9 +65,12 @@ std::string reportPowerText(double power) {
 
 class ResultOutputsRunTest : public ::testing::Test {
   protected:
-    ResultOutputsAsked allOutputs() const {
-        return ResultOutputsAsked{true, wholeRun.pathInFolder("bursts.csv"),
-                                  wholeRun.pathInFolder("bursts.svg")};
+    RunSettings allOutputs() const {
+        RunSettings settings;
+        settings.summary = true;
+        settings.csvPath = wholeRun.pathInFolder("bursts.csv");
+        settings.plotPath = wholeRun.pathInFolder("bursts.svg");
+        return settings;
     }
 
     WholeRun wholeRun;
@@ -77,7 +80,7 @@ class ResultOutputsRunTest : public ::testing::Test {
 TEST_F(ResultOutputsRunTest, TheSummaryFollowsTheConfirmationAndTheFilesAreSaved) {
     // Bursts 1 and 3 at -11.79 and -11.85 dBm; burst 2 silent.
     setup.signal.silentBursts = {1};
-    const ResultOutputsAsked outputs = allOutputs();
+    const RunSettings outputs = allOutputs();
 
     const RunOutcome outcome = wholeRun.run(setup, "3\n", outputs);
 
@@ -109,7 +112,8 @@ TEST_F(ResultOutputsRunTest, TheSummaryFollowsTheConfirmationAndTheFilesAreSaved
 
 TEST_F(ResultOutputsRunTest, TheCsvFileReadsBackAsTheReportsPowers) {
     setup.signal.silentBursts = {4};
-    const ResultOutputsAsked outputs{false, wholeRun.pathInFolder("bursts.csv"), std::nullopt};
+    RunSettings outputs;
+    outputs.csvPath = wholeRun.pathInFolder("bursts.csv");
 
     const RunOutcome outcome = wholeRun.run(setup, "7\n", outputs);
 
@@ -156,12 +160,12 @@ TEST_F(ResultOutputsRunTest, EachFileNotWrittenHasItsOwnStatusAndTheOthersAreWri
         whole_run::ReportFolder folder;
         const std::string missing = folder.path() + "/no such folder/";
         const std::string reportPath = (c.reportWritable ? folder.path() + "/" : missing) + "r.txt";
-        const ResultOutputsAsked outputs{
-            true, (c.csvWritable ? folder.path() + "/" : missing) + "b.csv",
-            (c.plotWritable ? folder.path() + "/" : missing) + "b.svg"};
+        RunSettings outputs = whole_run::reportAt(reportPath);
+        outputs.summary = true;
+        outputs.csvPath = (c.csvWritable ? folder.path() + "/" : missing) + "b.csv";
+        outputs.plotPath = (c.plotWritable ? folder.path() + "/" : missing) + "b.svg";
 
-        const RunOutcome outcome =
-            whole_run::runWholeMeasurement(setup, "3\n", reportPath, outputs);
+        const RunOutcome outcome = whole_run::runWholeMeasurement(setup, "3\n", outputs);
 
         EXPECT_EQ(outcome.exitStatus, c.status);
         EXPECT_EQ(outcome.report.has_value(), c.reportWritable);
@@ -182,7 +186,7 @@ TEST_F(ResultOutputsRunTest, EachFileNotWrittenHasItsOwnStatusAndTheOthersAreWri
 
 TEST_F(ResultOutputsRunTest, WithoutValuesNoFileIsWrittenAndEachIsSaidToBeLeft) {
     setup.device.mavNeverSet = true;
-    const ResultOutputsAsked outputs = allOutputs();
+    const RunSettings outputs = allOutputs();
 
     const RunOutcome outcome = wholeRun.run(setup, "3\n", outputs);
 

@@ -44,7 +44,7 @@ void compressMeasurementOf450Bursts(benchmark::State& state) {
         (std::filesystem::temp_directory_path() / "tolvane-benchmark-report.txt").string();
     for (auto _ : state) {
         const whole_run::RunOutcome outcome =
-            whole_run::runWholeMeasurement(sim::SimulatedSetup{}, "450\n", report);
+            whole_run::runWholeMeasurement(sim::SimulatedSetup{}, "450\n", whole_run::reportAt(report));
         if (outcome.exitStatus != 0) {
             state.SkipWithError("the measurement failed");
             break;

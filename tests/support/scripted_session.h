@@ -5,6 +5,7 @@
 // constructed and still alive.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,6 +22,8 @@ constexpr ViSession RESOURCE_MANAGER = 1;
 constexpr ViSession INSTRUMENT = 2;
 // The library's I/O timeout before the program sets its own.
 constexpr ViUInt32 DEFAULT_TIMEOUT_MS = 2000;
+// The I/O timeout that tests of the readers give their link, as a run does by default.
+constexpr std::chrono::milliseconds LINK_TIMEOUT{10000};
 
 class ScriptedSession {
   public:

@@ -26,9 +26,14 @@ std::optional<std::tm> measuredAt() {
 
 }  // namespace
 
+tolvane::RunSettings reportAt(const std::string& reportPath) {
+    tolvane::RunSettings settings;
+    settings.reportPath = reportPath;
+    return settings;
+}
+
 RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typed,
-                               const std::string& reportPath,
-                               const tolvane::ResultOutputsAsked& outputs) {
+                               const tolvane::RunSettings& settings) {
     const auto clock = std::make_shared<tolvane::VirtualClock>();
     setup.clock = clock;
     sim::resetSimulatedBus(setup);
@@ -39,15 +44,13 @@ RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typ
     environment.clock = clock.get();
     environment.in = &in;
     environment.out = &out;
-    environment.reportPath = reportPath;
-    environment.resultOutputs = outputs;
     environment.timeOfDay = measuredAt;
 
     RunOutcome outcome;
-    outcome.exitStatus = tolvane::runMeasurement(environment);
+    outcome.exitStatus = tolvane::runMeasurement(environment, settings);
     outcome.elapsed = clock->now();
     outcome.console = out.str();
-    outcome.report = fileBytes(reportPath);
+    outcome.report = fileBytes(settings.reportPath);
     outcome.sent = sim::receivedMessages();
     return outcome;
 }
@@ -75,7 +78,8 @@ RunOutcome runWholeProgram(sim::SimulatedSetup setup, const std::vector<std::str
     RunOutcome outcome;
     outcome.exitStatus = tolvane::startProgram(
         "tolvane-sim", static_cast<int>(argv.size()), argv.data(),
-        [] {
+        [&outcome] {
+            outcome.libraryBound = true;
             tolvane::ProgramBus bus;
             bus.visa = sim::simulatedOperations();
             bus.visaLibrary = SIMULATED_LIBRARY;
@@ -91,8 +95,9 @@ RunOutcome runWholeProgram(sim::SimulatedSetup setup, const std::vector<std::str
 }
 
 RunOutcome WholeRun::run(sim::SimulatedSetup setup, const std::string& typed,
-                         const tolvane::ResultOutputsAsked& outputs) const {
-    return runWholeMeasurement(std::move(setup), typed, reportPath(), outputs);
+                         tolvane::RunSettings settings) const {
+    settings.reportPath = reportPath();
+    return runWholeMeasurement(std::move(setup), typed, settings);
 }
 
 void WholeRun::placeReport(const std::string& bytes) const {

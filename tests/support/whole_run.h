@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result_outputs.h"
+#include "app/run_settings.h"
 #include "clock/clock.h"
 #include "simulated_analyzer/simulated_setup.h"
 #include "tests/support/report_folder.h"
@@ -25,13 +25,16 @@ struct RunOutcome {
     tolvane::Microseconds elapsed{0};   // virtual time from start to exit
     std::vector<std::string> sent;      // every program message the analyzer received
     std::string errors;                 // standard error, for a whole program
+    bool libraryBound = false;          // a whole program went as far as binding its library
 };
 
-// Puts a fresh simulated analyzer with `setup` in place and runs the program with `typed` as
-// its input, its report at `reportPath` and the outputs besides the report that are asked for.
+// Puts a fresh simulated analyzer with `setup` in place and runs the measurement with `typed`
+// as its input and `settings` (the report at `settings.reportPath`).
 RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typed,
-                               const std::string& reportPath,
-                               const tolvane::ResultOutputsAsked& outputs = {});
+                               const tolvane::RunSettings& settings);
+
+// The settings of a run given no option but its report at `reportPath`.
+tolvane::RunSettings reportAt(const std::string& reportPath);
 
 // What the simulated program says of its VISA library for --version.
 extern const char* const SIMULATED_LIBRARY;
@@ -45,8 +48,9 @@ RunOutcome runWholeProgram(sim::SimulatedSetup setup, const std::vector<std::str
 // Whole runs with the report in a fresh folder named after the running test.
 class WholeRun {
   public:
+    // With `settings`, but the report always in the folder.
     RunOutcome run(sim::SimulatedSetup setup, const std::string& typed,
-                   const tolvane::ResultOutputsAsked& outputs = {}) const;
+                   tolvane::RunSettings settings = {}) const;
 
     // A report left by an earlier run.
     void placeReport(const std::string& bytes) const;
