@@ -32,7 +32,8 @@ TEST(ConfigureAnalyzer, SendsTheSetupThenTheSweepTimeForTheBurstsAsTyped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bursts);
         scripted::ScriptedSession session;
-        configureAnalyzer({session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, c.bursts);
+        configureAnalyzer({session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT},
+                          c.bursts);
         EXPECT_EQ(session.messages(), std::vector<std::string>({SETUP_MESSAGE, c.sweepTime}));
     }
 }

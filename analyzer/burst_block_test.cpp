@@ -94,9 +94,9 @@ TEST_F(BurstBlockTest, ReadsEveryValueWhateverTheSizeOfTheLibrarysReads) {
         pieceSession.limitBytesPerRead(piece);
         BurstValues pieceValues;
         std::ostringstream pieceConsole;
-        const BlockRead result =
-            readBurstBlockShown({pieceSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, pieceValues,
-                                pieceConsole, pieceClock);
+        const BlockRead result = readBurstBlockShown(
+            {pieceSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, pieceValues,
+            pieceConsole, pieceClock);
 
         SCOPED_TRACE("bytes per read: " + std::to_string(piece));
         EXPECT_EQ(result.status, BlockStatus::Complete);
@@ -192,7 +192,8 @@ TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
         std::ostringstream caseConsole;
 
         const BlockRead result = readBurstBlockShown(
-            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues, caseConsole, caseClock);
+            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues,
+            caseConsole, caseClock);
 
         EXPECT_EQ(result.status, BlockStatus::Short);
         EXPECT_EQ(result.receivedBytes, 20U);
@@ -226,7 +227,8 @@ TEST_F(BurstBlockTest, RepliesThatAreNotDefiniteLengthBlocksAreRefusedAndDropped
         std::ostringstream caseConsole;
 
         const BlockRead result = readBurstBlockShown(
-            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues, caseConsole, caseClock);
+            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues,
+            caseConsole, caseClock);
 
         EXPECT_EQ(result.status, BlockStatus::Refused);
         EXPECT_EQ(caseValues.count, 0);
@@ -254,7 +256,8 @@ TEST_F(BurstBlockTest, AMessageEndingInsideTheHeaderTakesNothingFromTheNextReply
         std::ostringstream caseConsole;
 
         const BlockRead result = readBurstBlockShown(
-            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues, caseConsole, caseClock);
+            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues,
+            caseConsole, caseClock);
 
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(caseValues.count, 0);
@@ -300,8 +303,8 @@ TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
     BurstValues values;
     std::ostringstream console;
 
-    const BlockRead result =
-        readBurstBlockShown({endless, scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, values, console, clock);
+    const BlockRead result = readBurstBlockShown(
+        {endless, scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, values, console, clock);
 
     EXPECT_EQ(result.status, BlockStatus::Refused);
     EXPECT_LE(clock.now(), scripted::LINK_TIMEOUT + std::chrono::milliseconds(2));

@@ -38,7 +38,9 @@ TEST(ClassifyErrorReply, TheSecondByteZeroIsTheEmptyQueueEntry) {
 class DrainErrorQueueTest : public ::testing::Test {
   protected:
     DrainEnd drain() {
-        return drainErrorQueueShown({session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, console, clock)
+        return drainErrorQueueShown(
+                   {session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, console,
+                   clock)
             .end;
     }
 
@@ -72,7 +74,8 @@ TEST_F(DrainErrorQueueTest, KQueuedErrorsGiveKPlusOneReplies) {
         expected += "+0,\"No error\"\n\n";
         std::ostringstream caseConsole;
 
-        const DrainEnd end = drainErrorQueueShown({caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT},
+        const DrainEnd end = drainErrorQueueShown({caseSession.operations(), scripted::INSTRUMENT,
+                                                   scripted::LINK_TIMEOUT},
                                                   caseConsole, caseClock)
                                  .end;
 

@@ -15,8 +15,8 @@ namespace {
 class MessageAvailableTest : public ::testing::Test {
   protected:
     MessageWait wait() {
-        return waitForMessageAvailableShown({session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, console,
-                                            clock);
+        return waitForMessageAvailableShown(
+            {session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, console, clock);
     }
 
     VirtualClock clock;
@@ -43,7 +43,8 @@ TEST_F(MessageAvailableTest, CountsThePollsUpToTheOneThatFindsTheBit) {
         std::ostringstream caseConsole;
 
         const MessageWait result = waitForMessageAvailableShown(
-            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseConsole, caseClock);
+            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseConsole,
+            caseClock);
 
         EXPECT_TRUE(result.available);
         EXPECT_EQ(result.polls, c.polls);

@@ -135,9 +135,7 @@ const OptionRow OPTION_TABLE[] = {
          return storeOptionalText(line.settings.plotPath, "--plot", "a file path", value);
      }},
     {"--version", nullptr, "show the version and the VISA library in use", nullptr,
-     [](CommandLine& line, const std::string&) {
-         return storeAsked(line, ProgramAsked::Version);
-     }},
+     [](CommandLine& line, const std::string&) { return storeAsked(line, ProgramAsked::Version); }},
     {"-h,--help", nullptr, "show this help", nullptr,
      [](CommandLine& line, const std::string&) { return storeAsked(line, ProgramAsked::Help); }},
 };

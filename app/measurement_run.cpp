@@ -13,10 +13,10 @@
 #include "app/burst_answer.h"
 #include "app/exit_status.h"
 #include "app/result_outputs.h"
+#include "app/shown_report.h"
 #include "app/shown_steps.h"
 #include "app/step_failure.h"
 #include "clock/time_of_day.h"
-#include "report/burst_report.h"
 #include "text/formatted_text.h"
 
 namespace tolvane {
@@ -107,7 +107,7 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
     }
 
     if (valuesUsable) {
-        if (!writeBurstReport(burstValues, settings.reportPath, console)) {
+        if (!writeBurstReportShown(burstValues, settings.reportPath, console).written) {
             noteFault(fault, EXIT_REPORT_NOT_WRITTEN);
         }
         const ResultOutputsWritten outputs =

@@ -36,9 +36,8 @@ void showOutcome(const FileOutputRow& row, const FileWriteOutcome& outcome, std:
 
 }  // namespace
 
-ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues,
-                                        const RunSettings& asked, const PlotCaption& caption,
-                                        std::ostream& console) {
+ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues, const RunSettings& asked,
+                                        const PlotCaption& caption, std::ostream& console) {
     if (asked.summary) {
         console << burstSummaryText(summarizeBursts(burstValues)) << "\n";
     }

@@ -20,12 +20,11 @@ struct ResultOutputsWritten {
     std::optional<FileWriteOutcome> plot;
 };
 
-// Shows the summary when `settings` ask for it, then writes the CSV file and the plot when asked, and says
-// on the console where each file was saved, or its path and the system's reason when it
+// Shows the summary when `settings` ask for it, then writes the CSV file and the plot when asked,
+// and says on the console where each file was saved, or its path and the system's reason when it
 // could not be written. Writes nothing, and shows nothing, when none of them is asked for.
-ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues,
-                                        const RunSettings& settings, const PlotCaption& caption,
-                                        std::ostream& console);
+ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues, const RunSettings& settings,
+                                        const PlotCaption& caption, std::ostream& console);
 
 // When no burst values arrived: says of each file asked for that it was not written and that
 // an earlier file at its path is left as it was.

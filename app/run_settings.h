@@ -45,11 +45,11 @@ constexpr const char* REPORT_PATH = "tolvane.txt";
 constexpr const char* TRACE_TO_STANDARD_ERROR = "-";
 
 struct RunSettings {
-    std::string resource = INSTRUMENT_RESOURCE;     // passed to viOpen as given
-    std::optional<std::int32_t> bursts;             // none: the operator is asked
-    std::string reportPath = REPORT_PATH;           // the report file
+    std::string resource = INSTRUMENT_RESOURCE;      // passed to viOpen as given
+    std::optional<std::int32_t> bursts;              // none: the operator is asked
+    std::string reportPath = REPORT_PATH;            // the report file
     std::chrono::milliseconds timeout = IO_TIMEOUT;  // the session's I/O timeout
-    std::optional<std::string> traceFile;           // none: no trace; "-": standard error
+    std::optional<std::string> traceFile;            // none: no trace; "-": standard error
     // The results to look at besides the report: the summary on the console after the
     // confirmation line, the CSV file and the plot. None of them is made unless asked for.
     bool summary = false;

@@ -1,8 +1,5 @@
 #include "report/burst_report.h"
 
-#include <ostream>
-
-#include "report/atomic_file.h"
 #include "report/burst_power.h"
 #include "text/formatted_text.h"
 
@@ -12,24 +9,11 @@ namespace {
 
 constexpr const char* REPORT_LINE_END = "\r\n";
 
-std::string countLine(const BurstValues& burstValues) {
+}  // namespace
+
+std::string burstCountLine(const BurstValues& burstValues) {
     return formattedText("Power of %d GSM/EDGE bursts:", static_cast<int>(burstValues.count));
 }
-
-void showPowersInstead(const BurstValues& burstValues, const std::string& reportPath,
-                       const std::string& reason, std::ostream& console) {
-    console << formattedText(
-        "The report could not be written to %s: %s.\nNo report was written; an earlier report "
-        "there is left as it was. The burst powers follow.\n\n",
-        reportPath.c_str(), reason.c_str());
-    console << countLine(burstValues) << "\n\n";
-    for (std::int32_t i = 0; i < burstValues.count; ++i) {
-        console << burstLine(i + 1, burstValues.values[static_cast<std::size_t>(i)]) << "\n";
-    }
-    console << "\n";
-}
-
-}  // namespace
 
 std::string burstReportText(const BurstValues& burstValues) {
     std::string text;
@@ -39,7 +23,7 @@ std::string burstReportText(const BurstValues& burstValues) {
     text += REPORT_LINE_END;
     text += REPORT_LINE_END;
     text += REPORT_LINE_END;
-    text += countLine(burstValues) + REPORT_LINE_END;
+    text += burstCountLine(burstValues) + REPORT_LINE_END;
     text += REPORT_LINE_END;
     for (std::int32_t i = 0; i < burstValues.count; ++i) {
         text += burstLine(i + 1, burstValues.values[static_cast<std::size_t>(i)]) + REPORT_LINE_END;
@@ -47,17 +31,8 @@ std::string burstReportText(const BurstValues& burstValues) {
     return text;
 }
 
-bool writeBurstReport(const BurstValues& burstValues, const std::string& reportPath,
-                      std::ostream& console) {
-    const FileWriteOutcome outcome = replaceFileWhole(reportPath, burstReportText(burstValues));
-    if (!outcome.written) {
-        showPowersInstead(burstValues, reportPath, outcome.reason, console);
-        return false;
-    }
-    // "saved to ... file" is kept as the program has always written it.
-    console << formattedText("The %d burst powers were saved to %s file.\n\n",
-                             static_cast<int>(burstValues.count), reportPath.c_str());
-    return true;
+FileWriteOutcome writeBurstReport(const BurstValues& burstValues, const std::string& reportPath) {
+    return replaceFileWhole(reportPath, burstReportText(burstValues));
 }
 
 }  // namespace tolvane

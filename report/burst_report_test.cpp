@@ -1,4 +1,4 @@
-// The report file: its bytes, its atomic replacement and what happens when it cannot be written.
+// The report file: its bytes, its atomic replacement and the outcome when it cannot be written.
 #include "report/burst_report.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -53,7 +52,6 @@ class BurstReportTest : public ::testing::Test {
 
     fs::path directory;
     std::string reportPath;
-    std::ostringstream console;
 };
 
 const char* const TWO_BURST_REPORT =
@@ -65,31 +63,32 @@ const char* const TWO_BURST_REPORT =
     "\tPower of burst[1] = 10.00 dBm\r\n"
     "\tPower of burst[2] = -inf dBm\r\n";
 
-TEST_F(BurstReportTest, WritesTheReportLinesWithCrLfAndConfirms) {
-    EXPECT_TRUE(writeBurstReport(valuesOf({1.0, 0.0}), reportPath, console));
+TEST_F(BurstReportTest, WritesTheReportLinesWithCrLf) {
+    const FileWriteOutcome outcome = writeBurstReport(valuesOf({1.0, 0.0}), reportPath);
 
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.path, reportPath);
+    EXPECT_EQ(outcome.reason, "");
     EXPECT_EQ(fileBytes(reportPath), TWO_BURST_REPORT);
-    EXPECT_EQ(console.str(), "The 2 burst powers were saved to " + reportPath + " file.\n\n");
     EXPECT_EQ(filesInDirectory(), 1U);
 }
 
 TEST_F(BurstReportTest, NoBurstsGiveTheHeaderAndCountOnly) {
-    EXPECT_TRUE(writeBurstReport(BurstValues{}, reportPath, console));
+    EXPECT_TRUE(writeBurstReport(BurstValues{}, reportPath).written);
 
     EXPECT_EQ(fileBytes(reportPath),
               "Tolvane.exe Output\r\n\r\n\r\nPower of 0 GSM/EDGE bursts:\r\n\r\n");
-    EXPECT_EQ(console.str(), "The 0 burst powers were saved to " + reportPath + " file.\n\n");
 }
 
 TEST_F(BurstReportTest, AnExistingReportIsReplacedWhole) {
     writeFile(reportPath, std::string(5000, 'o') + "an old and much longer report\r\n");
 
-    EXPECT_TRUE(writeBurstReport(valuesOf({1.0, 0.0}), reportPath, console));
+    EXPECT_TRUE(writeBurstReport(valuesOf({1.0, 0.0}), reportPath).written);
 
     EXPECT_EQ(fileBytes(reportPath), TWO_BURST_REPORT);
 }
 
-TEST_F(BurstReportTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsThePowers) {
+TEST_F(BurstReportTest, AReportThatCannotBeWrittenLeavesTheOldOneAndNamesTheReason) {
     struct Case {
         const char* name;
         void (*arrange)(const std::string& reportPath);
@@ -113,26 +112,15 @@ TEST_F(BurstReportTest, AReportThatCannotBeWrittenLeavesTheOldOneAndShowsThePowe
         fs::remove_all(directory);
         fs::create_directories(directory);
         c.arrange(c.path);
-        std::ostringstream caseConsole;
 
-        EXPECT_FALSE(writeBurstReport(valuesOf({1.0, 0.0}), c.path, caseConsole));
+        const FileWriteOutcome outcome = writeBurstReport(valuesOf({1.0, 0.0}), c.path);
 
-        // The system's reason sits between the path and the rest; its words are the platform's.
-        const std::string shown = caseConsole.str();
-        const std::string opening = "The report could not be written to " + c.path + ": ";
-        const std::string rest =
-            ".\nNo report was written; an earlier report there is left as it was. The burst "
-            "powers follow.\n\n"
-            "Power of 2 GSM/EDGE bursts:\n\n"
-            "\tPower of burst[1] = 10.00 dBm\n"
-            "\tPower of burst[2] = -inf dBm\n\n";
-        ASSERT_GT(shown.size(), opening.size() + rest.size());
-        EXPECT_EQ(shown.substr(0, opening.size()), opening);
-        EXPECT_EQ(shown.substr(shown.size() - rest.size()), rest);
-        const std::string reason =
-            shown.substr(opening.size(), shown.size() - opening.size() - rest.size());
+        EXPECT_FALSE(outcome.written);
+        EXPECT_EQ(outcome.path, c.path);
+        // The system's reason, in the platform's words.
+        EXPECT_NE(outcome.reason, "");
         if (c.path == missingDirectory) {
-            EXPECT_EQ(reason, std::generic_category().message(ENOENT));
+            EXPECT_EQ(outcome.reason, std::generic_category().message(ENOENT));
         }
         if (c.oldReportKept) {
             EXPECT_EQ(fileBytes(c.path), "old report\r\n");

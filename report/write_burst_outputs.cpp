@@ -64,13 +64,9 @@ int main(int argc, char** argv) {
     if (argc == 5) {
         caption = tolvane::PlotCaption{argv[3], argv[4]};
     }
-    std::ostringstream console;
-    bool written = writeBurstReport(burstValues, folder + "/tolvane.txt", console);
+    bool written = reported(tolvane::writeBurstReport(burstValues, folder + "/tolvane.txt"));
     written = reported(tolvane::writeBurstCsv(burstValues, folder + "/bursts.csv")) && written;
     written =
         reported(tolvane::writeBurstPlot(burstValues, caption, folder + "/bursts.svg")) && written;
-    if (!written) {
-        std::cerr << console.str();
-    }
     return written ? 0 : 1;
 }

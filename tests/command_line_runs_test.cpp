@@ -303,9 +303,8 @@ TEST_F(CommandLineRunTest, HelpAndVersionCreateNoTraceFile) {
     const std::string trace = folder.path() + "/trace.txt";
     for (const char* asked : {"--help", "--version"}) {
         SCOPED_TRACE(asked);
-        const RunOutcome outcome =
-            whole_run::runWholeProgram(sim::SimulatedSetup{}, {asked, "--trace", trace}, "3\n",
-                                       folder.reportPath());
+        const RunOutcome outcome = whole_run::runWholeProgram(
+            sim::SimulatedSetup{}, {asked, "--trace", trace}, "3\n", folder.reportPath());
         EXPECT_EQ(outcome.exitStatus, tolvane::EXIT_MEASURED);
         EXPECT_TRUE(outcome.sent.empty());
         EXPECT_FALSE(fs::exists(trace));

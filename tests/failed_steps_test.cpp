@@ -68,7 +68,8 @@ TEST_P(FailedStepTest, StopsThereNamesItTriesTheDisplayOnceAndKeepsTheEarlierRep
     setup.bus.failingOperation = step.operation;
     setup.bus.failingStatus = step.status;
 
-    const RunOutcome run = runWholeMeasurement(setup, "3\n", whole_run::reportAt(folder.reportPath()));
+    const RunOutcome run =
+        runWholeMeasurement(setup, "3\n", whole_run::reportAt(folder.reportPath()));
 
     EXPECT_EQ(run.exitStatus, tolvane::EXIT_ANALYZER_STEP_FAILED);
     const std::string expected =
@@ -103,7 +104,8 @@ TEST(FailedDisplay, IsNamedAndTheValuesAlreadyReadAreStillReported) {
     setup.bus.failingOperation = displayOperation(folder.reportPath());
     whole_run::writeFile(folder.reportPath(), EARLIER_REPORT);
 
-    const RunOutcome run = runWholeMeasurement(setup, "3\n", whole_run::reportAt(folder.reportPath()));
+    const RunOutcome run =
+        runWholeMeasurement(setup, "3\n", whole_run::reportAt(folder.reportPath()));
 
     EXPECT_EQ(run.exitStatus, tolvane::EXIT_ANALYZER_STEP_FAILED);
     EXPECT_NE(run.console.find("+0,\"No error\"\n\nCould not turn the analyzer's display back "
@@ -124,7 +126,8 @@ TEST(WarningStatus, IsNoFailure) {
     setup.bus.failingOperation = 1;
     setup.bus.failingStatus = VI_WARN_NSUP_ATTR_STATE;
 
-    const RunOutcome run = runWholeMeasurement(setup, "3\n", whole_run::reportAt(folder.reportPath()));
+    const RunOutcome run =
+        runWholeMeasurement(setup, "3\n", whole_run::reportAt(folder.reportPath()));
 
     EXPECT_EQ(run.exitStatus, tolvane::EXIT_MEASURED);
     EXPECT_EQ(run.console.find("Could not"), std::string::npos) << run.console;

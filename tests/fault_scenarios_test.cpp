@@ -478,7 +478,8 @@ TEST_P(FaultScenarioTest, ConsoleExitStatusReportAndTime) {
     sim::SimulatedSetup setup;
     scenario.fault(setup);
 
-    const RunOutcome run = runWholeMeasurement(setup, scenario.typed, whole_run::reportAt(reportPath));
+    const RunOutcome run =
+        runWholeMeasurement(setup, scenario.typed, whole_run::reportAt(reportPath));
 
     EXPECT_EQ(run.exitStatus, scenario.exitStatus);
     EXPECT_NE(run.exitStatus, tolvane::EXIT_MEASURED);
@@ -550,8 +551,9 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
         }
         sim::SimulatedSetup setup;
         scenario.fault(setup);
-        EXPECT_NE(runWholeMeasurement(setup, scenario.typed, whole_run::reportAt(reportPath)).exitStatus,
-                  tolvane::EXIT_MEASURED);
+        EXPECT_NE(
+            runWholeMeasurement(setup, scenario.typed, whole_run::reportAt(reportPath)).exitStatus,
+            tolvane::EXIT_MEASURED);
         ASSERT_EQ(whole_run::fileBytes(reportPath), EARLIER_REPORT);
     }
 

@@ -43,8 +43,8 @@ void compressMeasurementOf450Bursts(benchmark::State& state) {
     const std::string report =
         (std::filesystem::temp_directory_path() / "tolvane-benchmark-report.txt").string();
     for (auto _ : state) {
-        const whole_run::RunOutcome outcome =
-            whole_run::runWholeMeasurement(sim::SimulatedSetup{}, "450\n", whole_run::reportAt(report));
+        const whole_run::RunOutcome outcome = whole_run::runWholeMeasurement(
+            sim::SimulatedSetup{}, "450\n", whole_run::reportAt(report));
         if (outcome.exitStatus != 0) {
             state.SkipWithError("the measurement failed");
             break;

@@ -1,0 +1,41 @@
+#include "app/shown_report.h"
+
+#include <ostream>
+
+#include "report/burst_power.h"
+#include "report/burst_report.h"
+#include "text/formatted_text.h"
+
+namespace tolvane {
+
+namespace {
+
+void showPowersInstead(const BurstValues& burstValues, const FileWriteOutcome& outcome,
+                       std::ostream& console) {
+    console << formattedText(
+        "The report could not be written to %s: %s.\nNo report was written; an earlier report "
+        "there is left as it was. The burst powers follow.\n\n",
+        outcome.path.c_str(), outcome.reason.c_str());
+    console << burstCountLine(burstValues) << "\n\n";
+    for (std::int32_t i = 0; i < burstValues.count; ++i) {
+        console << burstLine(i + 1, burstValues.values[static_cast<std::size_t>(i)]) << "\n";
+    }
+    console << "\n";
+}
+
+}  // namespace
+
+FileWriteOutcome writeBurstReportShown(const BurstValues& burstValues,
+                                       const std::string& reportPath, std::ostream& console) {
+    const FileWriteOutcome outcome = writeBurstReport(burstValues, reportPath);
+    if (!outcome.written) {
+        showPowersInstead(burstValues, outcome, console);
+        return outcome;
+    }
+    // "saved to ... file" is kept as the program has always written it.
+    console << formattedText("The %d burst powers were saved to %s file.\n\n",
+                             static_cast<int>(burstValues.count), reportPath.c_str());
+    return outcome;
+}
+
+}  // namespace tolvane
