@@ -2,81 +2,47 @@
 
 namespace tolvane {
 
-// With the library's own language linkage and conventions, and private to this file.
-extern "C" {
+namespace {
 
-static ViStatus TOLVANE_VISA_API missingOpenDefaultRM(ViSession* resourceManager) {
-    if (resourceManager != nullptr) {
-        *resourceManager = VI_NULL;
+// What a failed call hands back: no session, a status byte of 0, no bytes read. A query's
+// out value is left untouched, as with any query that got no reply; a buffer too.
+void clearHandedBack(ViUInt32* sessionOrCount) {
+    if (sessionOrCount != nullptr) {
+        *sessionOrCount = VI_NULL;
     }
-    return VI_ERROR_LIBRARY_NFOUND;
 }
 
-static ViStatus TOLVANE_VISA_API missingOpen(ViSession, const char*, ViAccessMode, ViUInt32,
-                                             ViSession* instrument) {
-    if (instrument != nullptr) {
-        *instrument = VI_NULL;
-    }
-    return VI_ERROR_LIBRARY_NFOUND;
-}
-
-static ViStatus TOLVANE_VISA_API missingSetAttribute(ViSession, ViAttr, ViAttrState) {
-    return VI_ERROR_LIBRARY_NFOUND;
-}
-
-static ViStatus TOLVANE_VISA_API missingClear(ViSession) {
-    return VI_ERROR_LIBRARY_NFOUND;
-}
-
-static ViStatus TOLVANE_VISA_VARARGS missingPrintf(ViSession, const char*, ...) {
-    return VI_ERROR_LIBRARY_NFOUND;
-}
-
-// The out value is left untouched, as with any query that got no reply.
-static ViStatus TOLVANE_VISA_VARARGS missingQueryf(ViSession, const char*, const char*, ...) {
-    return VI_ERROR_LIBRARY_NFOUND;
-}
-
-static ViStatus TOLVANE_VISA_API missingReadSTB(ViSession, ViUInt16* statusByte) {
+void clearHandedBack(ViUInt16* statusByte) {
     if (statusByte != nullptr) {
         *statusByte = 0;
     }
-    return VI_ERROR_LIBRARY_NFOUND;
 }
 
-static ViStatus TOLVANE_VISA_API missingRead(ViSession, ViByte*, ViUInt32, ViUInt32* returnCount) {
-    if (returnCount != nullptr) {
-        *returnCount = 0;
-    }
-    return VI_ERROR_LIBRARY_NFOUND;
-}
-
-static ViStatus TOLVANE_VISA_API missingClose(ViObject) {
-    return VI_ERROR_LIBRARY_NFOUND;
-}
-
-}  // extern "C"
-
-namespace {
-
-VisaOperations makeMissingOperations() {
-    VisaOperations operations;
-    operations.viOpenDefaultRM = missingOpenDefaultRM;
-    operations.viOpen = missingOpen;
-    operations.viSetAttribute = missingSetAttribute;
-    operations.viClear = missingClear;
-    operations.viPrintf = missingPrintf;
-    operations.viQueryf = missingQueryf;
-    operations.viReadSTB = missingReadSTB;
-    operations.viRead = missingRead;
-    operations.viClose = missingClose;
-    return operations;
-}
+template <typename Argument>
+void clearHandedBack(const Argument&) {}
 
 }  // namespace
 
+// With the library's own language linkage and conventions, and private to this file.
+extern "C" {
+#define TOLVANE_MISSING_OPERATION(Stem, convention, parameters, arguments)          \
+    static ViStatus convention missing##Stem parameters {                           \
+        [](auto&&... handedBack) { (clearHandedBack(handedBack), ...); } arguments; \
+        return VI_ERROR_LIBRARY_NFOUND;                                             \
+    }
+TOLVANE_VISA_OPERATIONS(TOLVANE_MISSING_OPERATION)
+#undef TOLVANE_MISSING_OPERATION
+}  // extern "C"
+
 const VisaOperations& missingVisaLibraryOperations() {
-    static const VisaOperations operations = makeMissingOperations();
+    static const VisaOperations operations = [] {
+        VisaOperations table;
+#define TOLVANE_MISSING_ENTRY(Stem, convention, parameters, arguments) \
+    table.vi##Stem = missing##Stem;
+        TOLVANE_VISA_OPERATIONS(TOLVANE_MISSING_ENTRY)
+#undef TOLVANE_MISSING_ENTRY
+        return table;
+    }();
     return operations;
 }
 

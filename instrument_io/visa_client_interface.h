@@ -7,7 +7,7 @@
 
 #include <cstdarg>
 
-#include "instrument_io/visa_types.h"
+#include "instrument_io/visa_operation_list.h"
 
 using ViUInt8 = unsigned char;
 using ViInt16 = std::int16_t;
@@ -75,12 +75,13 @@ constexpr ViUInt16 VI_GPIB_REN_ASSERT_ADDRESS_LLO = 5;
 constexpr ViUInt16 VI_GPIB_REN_ADDRESS_GTL = 6;
 
 extern "C" {
+// The nine operations the program itself calls.
+#define TOLVANE_VISA_PROTOTYPE(Stem, convention, parameters, arguments) \
+    ViStatus convention vi##Stem parameters;
+TOLVANE_VISA_OPERATIONS(TOLVANE_VISA_PROTOTYPE)
+#undef TOLVANE_VISA_PROTOTYPE
+
 // Resource manager and discovery.
-ViStatus TOLVANE_VISA_API viOpenDefaultRM(ViSession* resourceManager);
-ViStatus TOLVANE_VISA_API viOpen(ViSession resourceManager, const char* resource,
-                                 ViAccessMode accessMode, ViUInt32 openTimeout,
-                                 ViSession* instrument);
-ViStatus TOLVANE_VISA_API viClose(ViObject object);
 ViStatus TOLVANE_VISA_API viFindRsrc(ViSession resourceManager, const char* expression,
                                      ViFindList* findList, ViUInt32* matchCount,
                                      ViChar* firstMatch);
@@ -95,25 +96,17 @@ ViStatus TOLVANE_VISA_API viStatusDesc(ViObject object, ViStatus status, ViChar*
 
 // Attributes.
 ViStatus TOLVANE_VISA_API viGetAttribute(ViObject object, ViAttr attribute, void* value);
-ViStatus TOLVANE_VISA_API viSetAttribute(ViObject object, ViAttr attribute, ViAttrState value);
 
 // Message-based I/O.
 ViStatus TOLVANE_VISA_API viWrite(ViSession instrument, const ViByte* buffer, ViUInt32 count,
                                   ViUInt32* returnCount);
-ViStatus TOLVANE_VISA_API viRead(ViSession instrument, ViByte* buffer, ViUInt32 count,
-                                 ViUInt32* returnCount);
-ViStatus TOLVANE_VISA_API viReadSTB(ViSession instrument, ViUInt16* statusByte);
-ViStatus TOLVANE_VISA_API viClear(ViSession instrument);
 ViStatus TOLVANE_VISA_API viFlush(ViSession instrument, ViUInt16 mask);
 ViStatus TOLVANE_VISA_API viGpibControlREN(ViSession instrument, ViUInt16 mode);
-ViStatus TOLVANE_VISA_VARARGS viPrintf(ViSession instrument, const char* writeFormat, ...);
 ViStatus TOLVANE_VISA_API viVPrintf(ViSession instrument, const char* writeFormat,
                                     ViVAList arguments);
 ViStatus TOLVANE_VISA_VARARGS viScanf(ViSession instrument, const char* readFormat, ...);
 ViStatus TOLVANE_VISA_API viVScanf(ViSession instrument, const char* readFormat,
                                    ViVAList arguments);
-ViStatus TOLVANE_VISA_VARARGS viQueryf(ViSession instrument, const char* writeFormat,
-                                       const char* readFormat, ...);
 ViStatus TOLVANE_VISA_API viVQueryf(ViSession instrument, const char* writeFormat,
                                     const char* readFormat, ViVAList arguments);
 

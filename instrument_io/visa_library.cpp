@@ -34,33 +34,12 @@ bool lookUp(const DynamicLibrary& library, const char* name, Function& entry) {
 
 // Looks up the nine operations; the name of the first one missing, or null when all are there.
 const char* lookUpOperations(const DynamicLibrary& library, VisaOperations& operations) {
-    if (!lookUp(library, "viOpenDefaultRM", operations.viOpenDefaultRM)) {
-        return "viOpenDefaultRM";
+#define TOLVANE_LOOK_UP(Stem, convention, parameters, arguments) \
+    if (!lookUp(library, "vi" #Stem, operations.vi##Stem)) {     \
+        return "vi" #Stem;                                       \
     }
-    if (!lookUp(library, "viOpen", operations.viOpen)) {
-        return "viOpen";
-    }
-    if (!lookUp(library, "viSetAttribute", operations.viSetAttribute)) {
-        return "viSetAttribute";
-    }
-    if (!lookUp(library, "viClear", operations.viClear)) {
-        return "viClear";
-    }
-    if (!lookUp(library, "viPrintf", operations.viPrintf)) {
-        return "viPrintf";
-    }
-    if (!lookUp(library, "viQueryf", operations.viQueryf)) {
-        return "viQueryf";
-    }
-    if (!lookUp(library, "viReadSTB", operations.viReadSTB)) {
-        return "viReadSTB";
-    }
-    if (!lookUp(library, "viRead", operations.viRead)) {
-        return "viRead";
-    }
-    if (!lookUp(library, "viClose", operations.viClose)) {
-        return "viClose";
-    }
+    TOLVANE_VISA_OPERATIONS(TOLVANE_LOOK_UP)
+#undef TOLVANE_LOOK_UP
     return nullptr;
 }
 

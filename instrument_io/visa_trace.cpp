@@ -329,15 +329,10 @@ VisaOperations traceVisaOperations(const VisaOperations& bound, std::ostream& si
     state.start = clock.now();
 
     VisaOperations traced;
-    traced.viOpenDefaultRM = tracedViOpenDefaultRM;
-    traced.viOpen = tracedViOpen;
-    traced.viSetAttribute = tracedViSetAttribute;
-    traced.viClear = tracedViClear;
-    traced.viPrintf = tracedViPrintf;
-    traced.viQueryf = tracedViQueryf;
-    traced.viReadSTB = tracedViReadSTB;
-    traced.viRead = tracedViRead;
-    traced.viClose = tracedViClose;
+#define TOLVANE_TRACED_ENTRY(Stem, convention, parameters, arguments) \
+    traced.vi##Stem = tracedVi##Stem;
+    TOLVANE_VISA_OPERATIONS(TOLVANE_TRACED_ENTRY)
+#undef TOLVANE_TRACED_ENTRY
     return traced;
 }
 

@@ -199,15 +199,10 @@ void resetSimulatedBus(const SimulatedSetup& setup) {
 const tolvane::VisaOperations& simulatedOperations() {
     static const tolvane::VisaOperations operations = [] {
         tolvane::VisaOperations table;
-        table.viOpenDefaultRM = simViOpenDefaultRM;
-        table.viOpen = simViOpen;
-        table.viSetAttribute = simViSetAttribute;
-        table.viClear = simViClear;
-        table.viPrintf = simViPrintf;
-        table.viQueryf = simViQueryf;
-        table.viReadSTB = simViReadSTB;
-        table.viRead = simViRead;
-        table.viClose = simViClose;
+#define TOLVANE_SIMULATED_ENTRY(Stem, convention, parameters, arguments) \
+    table.vi##Stem = simVi##Stem;
+        TOLVANE_VISA_OPERATIONS(TOLVANE_SIMULATED_ENTRY)
+#undef TOLVANE_SIMULATED_ENTRY
         return table;
     }();
     return operations;

@@ -97,18 +97,8 @@ std::optional<ViStatus> injectedFailure(const InstrumentSession& session);
 // - A device that has stopped answering: every transfer (write, read, query, poll, clear)
 //   waits out the session timeout and returns VI_ERROR_TMO.
 extern "C" {
-ViStatus TOLVANE_VISA_API simViOpenDefaultRM(ViSession* resourceManager);
-ViStatus TOLVANE_VISA_API simViOpen(ViSession resourceManager, const char* resource,
-                                    ViAccessMode accessMode, ViUInt32 openTimeout,
-                                    ViSession* instrument);
-ViStatus TOLVANE_VISA_API simViSetAttribute(ViSession instrument, ViAttr attribute,
-                                            ViAttrState value);
-ViStatus TOLVANE_VISA_API simViClear(ViSession instrument);
-ViStatus TOLVANE_VISA_VARARGS simViPrintf(ViSession instrument, const char* writeFormat, ...);
-ViStatus TOLVANE_VISA_VARARGS simViQueryf(ViSession instrument, const char* writeFormat,
-                                          const char* readFormat, ...);
-ViStatus TOLVANE_VISA_API simViReadSTB(ViSession instrument, ViUInt16* statusByte);
-ViStatus TOLVANE_VISA_API simViRead(ViSession instrument, ViByte* buffer, ViUInt32 count,
-                                    ViUInt32* returnCount);
-ViStatus TOLVANE_VISA_API simViClose(ViObject session);
+#define TOLVANE_SIMULATED_OPERATION(Stem, convention, parameters, arguments) \
+    ViStatus convention simVi##Stem parameters;
+TOLVANE_VISA_OPERATIONS(TOLVANE_SIMULATED_OPERATION)
+#undef TOLVANE_SIMULATED_OPERATION
 }

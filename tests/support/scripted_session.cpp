@@ -176,9 +176,11 @@ ViStatus TOLVANE_VISA_API scriptedClose(ViObject session) {
     return ScriptedSession::Access::close(session);
 }
 
+// In the order of the table's entries, which the one list of the operations gives.
 const tolvane::VisaOperations scriptedOperations = {
-    scriptedOpenDefaultRM, scriptedOpen,    scriptedSetAttribute, scriptedClear, scriptedPrintf,
-    scriptedQueryf,        scriptedReadSTB, scriptedRead,         scriptedClose,
+#define TOLVANE_SCRIPTED_ENTRY(Stem, convention, parameters, arguments) scripted##Stem,
+    TOLVANE_VISA_OPERATIONS(TOLVANE_SCRIPTED_ENTRY)
+#undef TOLVANE_SCRIPTED_ENTRY
 };
 
 }  // namespace
