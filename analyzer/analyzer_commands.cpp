@@ -25,7 +25,9 @@ StepResult configureAnalyzer(const InstrumentLink& link, std::int32_t requestedB
 }
 
 StepResult clearOperationEvents(const InstrumentLink& link) {
-    // Wide enough for whatever integer width the library stores for "%ld".
+    // Read to clear the event register; the value is not used. "%ld" is how this query has
+    // always been read, and the variable is 64 bits on purpose, not a long: a library stores
+    // a long of 32 bits on Windows and of 64 on Linux, and either fits.
     std::int64_t operationEvents = 0;
     return {AnalyzerStep::ReadOperationEvents,
             link.visa.viQueryf(link.instrument, "STAT:OPER:EVENT?\n", "%ld", &operationEvents)};
@@ -37,6 +39,9 @@ StepResult triggerAndWait(const InstrumentLink& link) {
     if (start.failed()) {
         return start;
     }
+    // The reply ("1") only says the capture is done; the status is what counts. "%d" stores an
+    // int, and the 64-bit variable is wider on purpose, as above: whatever the library stores
+    // fits, and the zeroed bytes beyond it stay zero.
     std::int64_t operationComplete = 0;
     return {AnalyzerStep::WaitForCapture,
             link.visa.viQueryf(link.instrument, "*OPC?\n", "%d", &operationComplete)};

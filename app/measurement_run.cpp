@@ -150,6 +150,7 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
     const ViStatus rmStatus = visa.viOpenDefaultRM(&rm);
 
     ViSession instrument = VI_NULL;
+    // rmStatus is left unchecked on purpose: viOpen on a manager that failed fails as well.
     ViStatus status = visa.viOpen(rm, settings.resource.c_str(), VI_NULL, 0, &instrument);
     if (status != VI_SUCCESS) {
         console << noSessionLine(settings.resource);
