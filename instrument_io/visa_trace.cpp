@@ -115,32 +115,22 @@ PrintfArguments passedAs(PrintfArgument argument) {
 // or several (including a width or precision taken from the arguments). A conversion the C
 // rules do not know (VISA's own, such as "%b" or "%,d") makes the format Foreign.
 PrintfArguments printfArguments(const char* format) {
-    if (format == nullptr) {
-        return PrintfArguments::None;
-    }
     PrintfArguments found = PrintfArguments::None;
-    for (const char* p = format; *p != '\0';) {
-        if (*p++ != '%') {
-            continue;
-        }
-        if (*p == '%') {
-            ++p;
-            continue;
-        }
-        const std::optional<ConversionSpecification> specification = readWriteSpecification(p);
-        if (!specification) {
-            return PrintfArguments::Foreign;
-        }
-        const std::optional<PrintfArgument> argument = printfArgument(*specification);
-        if (!argument) {
-            return PrintfArguments::Foreign;
-        }
-        const bool fromArguments = specification->width.kind == FieldSize::Kind::FromArguments ||
-                                   specification->precision.kind == FieldSize::Kind::FromArguments;
-        found = found == PrintfArguments::None && !fromArguments ? passedAs(*argument)
-                                                                 : PrintfArguments::Several;
-    }
-    return found;
+    const bool known = walkFormat(
+        format, FormatKind::Write, [](char) { return true; },
+        [&](const ConversionSpecification& specification) {
+            const std::optional<PrintfArgument> argument = printfArgument(specification);
+            if (!argument) {
+                return false;
+            }
+            const bool fromArguments =
+                specification.width.kind == FieldSize::Kind::FromArguments ||
+                specification.precision.kind == FieldSize::Kind::FromArguments;
+            found = found == PrintfArguments::None && !fromArguments ? passedAs(*argument)
+                                                                     : PrintfArguments::Several;
+            return true;
+        });
+    return known ? found : PrintfArguments::Foreign;
 }
 
 bool endsWithLineFeed(const char* text) {

@@ -45,6 +45,36 @@ std::optional<ConversionSpecification> readWriteSpecification(const char*& p);
 // The same for a read format; a '[' without its closing ']' is no specification either.
 std::optional<ConversionSpecification> readReadSpecification(const char*& p);
 
+enum class FormatKind { Write, Read };
+
+// Walks a format from its start: `onText(c)` for each character outside a conversion ("%%"
+// gives one '%'), `onConversion(specification)` for each conversion. Stops at the first call
+// that returns false, or at a specification that cannot be read, and returns false then;
+// true when the whole format was walked. A null format is walked as an empty one.
+template <typename OnText, typename OnConversion>
+bool walkFormat(const char* format, FormatKind kind, OnText onText, OnConversion onConversion) {
+    if (format == nullptr) {
+        return true;
+    }
+    for (const char* p = format; *p != '\0';) {
+        if (*p != '%' || p[1] == '%') {
+            const char c = *p;
+            p += c == '%' ? 2 : 1;
+            if (!onText(c)) {
+                return false;
+            }
+            continue;
+        }
+        ++p;
+        const std::optional<ConversionSpecification> specification =
+            kind == FormatKind::Write ? readWriteSpecification(p) : readReadSpecification(p);
+        if (!specification || !onConversion(*specification)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The length modifier as written ("hh", "l", "L", "z", ...; "" for none).
 const char* lengthModifierText(LengthModifier length);
 

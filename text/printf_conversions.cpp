@@ -15,11 +15,6 @@ namespace {
 using PassedWideCharacter =
     std::conditional_t<(sizeof(std::wint_t) < sizeof(int)), int, std::wint_t>;
 
-bool isPlainPercent(const ConversionSpecification& s) {
-    return s.conversion == '%' && s.flags.empty() && s.width.kind == FieldSize::Kind::Absent &&
-           s.precision.kind == FieldSize::Kind::Absent && s.length == LengthModifier::None;
-}
-
 std::optional<PrintfArgument> integerArgument(LengthModifier length, bool isSigned) {
     switch (length) {
         case LengthModifier::None:
@@ -130,6 +125,24 @@ bool appendConversion(std::string& text, const ConversionSpecification& s,
     return false;
 }
 
+// The text of a format, each conversion appended by `append(text, specification)`; nothing
+// for a null format or when a conversion cannot be read or appended.
+template <typename Append>
+std::optional<std::string> formatted(const char* format, Append append) {
+    if (format == nullptr) {
+        return std::nullopt;
+    }
+    std::string text;
+    const bool complete = walkFormat(
+        format, FormatKind::Write,
+        [&text](char c) {
+            text += c;
+            return true;
+        },
+        [&](const ConversionSpecification& s) { return append(text, s); });
+    return complete ? std::optional(text) : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PrintfArgument> printfArgument(const ConversionSpecification& s) {
@@ -185,47 +198,13 @@ std::optional<std::string> formatMessage(const char* format, std::va_list argume
 }
 
 std::optional<std::string> formatTakingArguments(const char* format, std::va_list* arguments) {
-    if (format == nullptr) {
-        return std::nullopt;
-    }
-    std::string text;
-    for (const char* p = format; *p != '\0';) {
-        if (*p != '%') {
-            text += *p++;
-            continue;
-        }
-        ++p;
-        const std::optional<ConversionSpecification> specification = readWriteSpecification(p);
-        if (!specification) {
-            return std::nullopt;
-        }
-        if (isPlainPercent(*specification)) {
-            text += '%';
-        } else if (!appendConversion(text, *specification, arguments)) {
-            return std::nullopt;
-        }
-    }
-    return text;
+    return formatted(format, [arguments](std::string& text, const ConversionSpecification& s) {
+        return appendConversion(text, s, arguments);
+    });
 }
 
 std::optional<std::string> formatWithoutArguments(const char* format) {
-    if (format == nullptr) {
-        return std::nullopt;
-    }
-    std::string text;
-    for (const char* p = format; *p != '\0';) {
-        if (*p != '%') {
-            text += *p++;
-            continue;
-        }
-        ++p;
-        const std::optional<ConversionSpecification> specification = readWriteSpecification(p);
-        if (!specification || !isPlainPercent(*specification)) {
-            return std::nullopt;
-        }
-        text += '%';
-    }
-    return text;
+    return formatted(format, [](std::string&, const ConversionSpecification&) { return false; });
 }
 
 }  // namespace tolvane

@@ -53,15 +53,6 @@ bool isRead(const ConversionSpecification& c) {
     return false;
 }
 
-// The specification after the '%' at `p`, when scanReply reads it.
-std::optional<ConversionSpecification> readConversion(const char*& p) {
-    std::optional<ConversionSpecification> c = readReadSpecification(p);
-    if (!c || !isRead(*c)) {
-        return std::nullopt;
-    }
-    return c;
-}
-
 class Scanner {
   public:
     Scanner(std::string_view reply, std::va_list* arguments)
@@ -234,22 +225,8 @@ class Scanner {
 }  // namespace
 
 bool readFormatIsValid(const char* format) {
-    if (format == nullptr) {
-        return false;
-    }
-    for (const char* p = format; *p != '\0';) {
-        if (*p++ != '%') {
-            continue;
-        }
-        if (*p == '%') {
-            ++p;
-            continue;
-        }
-        if (!readConversion(p)) {
-            return false;
-        }
-    }
-    return true;
+    return format != nullptr && walkFormat(
+                                    format, FormatKind::Read, [](char) { return true; }, isRead);
 }
 
 bool scanReply(std::string_view reply, const char* format, std::va_list* arguments) {
@@ -257,26 +234,16 @@ bool scanReply(std::string_view reply, const char* format, std::va_list* argumen
         return false;
     }
     Scanner scanner(reply, arguments);
-    for (const char* p = format; *p != '\0';) {
-        if (isSpace(*p)) {
-            scanner.skipSpace();
-            ++p;
-            continue;
-        }
-        if (*p != '%' || p[1] == '%') {
-            p += *p == '%' ? 2 : 1;
-            if (!scanner.literal(p[-1])) {
-                return false;
+    return walkFormat(
+        format, FormatKind::Read,
+        [&](char c) {
+            if (isSpace(c)) {
+                scanner.skipSpace();
+                return true;
             }
-            continue;
-        }
-        ++p;
-        const std::optional<ConversionSpecification> conversion = readConversion(p);
-        if (!conversion || !scanner.convert(*conversion)) {
-            return false;
-        }
-    }
-    return true;
+            return scanner.literal(c);
+        },
+        [&](const ConversionSpecification& c) { return isRead(c) && scanner.convert(c); });
 }
 
 std::optional<int> storedValueCount(const char* format) {
@@ -284,23 +251,16 @@ std::optional<int> storedValueCount(const char* format) {
         return std::nullopt;
     }
     int count = 0;
-    for (const char* p = format; *p != '\0';) {
-        if (*p++ != '%') {
-            continue;
-        }
-        if (*p == '%') {
-            ++p;
-            continue;
-        }
-        const std::optional<ConversionSpecification> c = readReadSpecification(p);
-        if (!c || c->sized || std::strchr("diouxXcsfFeEgGaAp[ntT", c->conversion) == nullptr) {
-            return std::nullopt;
-        }
-        if (!c->suppressed) {
-            ++count;
-        }
-    }
-    return count;
+    const bool known = walkFormat(
+        format, FormatKind::Read, [](char) { return true; },
+        [&](const ConversionSpecification& c) {
+            if (c.sized || std::strchr("diouxXcsfFeEgGaAp[ntT", c.conversion) == nullptr) {
+                return false;
+            }
+            count += c.suppressed ? 0 : 1;
+            return true;
+        });
+    return known ? std::optional(count) : std::nullopt;
 }
 
 }  // namespace tolvane
