@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "app/run_settings.h"
-#include "text/formatted_text.h"
+#include "text/string_printf.h"
 
 namespace tolvane {
 

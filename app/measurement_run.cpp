@@ -8,7 +8,7 @@
 #include "analyzer/analyzer_commands.h"
 #include "analyzer/burst_block.h"
 #include "analyzer/burst_values.h"
-#include "analyzer/error_queue.h"
+#include "analyzer/error_queue_drain.h"
 #include "analyzer/message_available.h"
 #include "app/burst_answer.h"
 #include "app/exit_status.h"
@@ -17,7 +17,7 @@
 #include "app/shown_steps.h"
 #include "app/step_failure.h"
 #include "clock/time_of_day.h"
-#include "text/formatted_text.h"
+#include "text/string_printf.h"
 
 namespace tolvane {
 

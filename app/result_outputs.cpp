@@ -5,7 +5,7 @@
 
 #include "report/burst_csv.h"
 #include "report/burst_summary.h"
-#include "text/formatted_text.h"
+#include "text/string_printf.h"
 
 namespace tolvane {
 namespace {

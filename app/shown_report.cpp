@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "report/burst_power.h"
+#include "report/power_text.h"
 #include "report/burst_report.h"
-#include "text/formatted_text.h"
+#include "text/string_printf.h"
 
 namespace tolvane {
 

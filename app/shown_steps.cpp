@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "text/formatted_text.h"
+#include "text/string_printf.h"
 #include "text/quoted_bytes.h"
 
 namespace tolvane {

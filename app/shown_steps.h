@@ -8,7 +8,7 @@
 
 #include "analyzer/burst_block.h"
 #include "analyzer/burst_values.h"
-#include "analyzer/error_queue.h"
+#include "analyzer/error_queue_drain.h"
 #include "analyzer/instrument_link.h"
 #include "analyzer/message_available.h"
 #include "clock/clock.h"

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "instrument_io/visa_status.h"
-#include "text/formatted_text.h"
+#include "text/string_printf.h"
 
 namespace tolvane {
 

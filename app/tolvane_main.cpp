@@ -3,22 +3,22 @@
 // Without a usable library the run cannot open its session: it ends with its failure
 // message and status, followed by one line naming each library tried and why it could not
 // be used.
-#include "app/program_start.h"
+#include "app/run_program.h"
 #include "instrument_io/visa_library.h"
 
 int main(int argc, char* argv[]) {
     // The library stays loaded to the end: it may hold per-process state until exit.
     tolvane::VisaLibraryBinding binding;
-    return tolvane::startProgram("tolvane", argc, argv, [&binding] {
+    return tolvane::runProgram("tolvane", argc, argv, [&binding] {
         binding = tolvane::bindVisaLibrary(tolvane::platformVisaLibraryNames());
-        tolvane::ProgramBus bus;
-        bus.visa = binding.operations;
+        tolvane::BoundVisaLibrary library;
+        library.visa = binding.operations;
         if (binding.bound) {
-            bus.visaLibrary = "VISA library: " + binding.libraryName;
+            library.visaLibrary = "VISA library: " + binding.libraryName;
         } else {
-            bus.visaLibrary = "VISA library: none usable. " + binding.problem;
-            bus.problem = binding.problem;
+            library.visaLibrary = "VISA library: none usable. " + binding.problem;
+            library.problem = binding.problem;
         }
-        return bus;
+        return library;
     });
 }

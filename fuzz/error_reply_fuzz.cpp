@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analyzer/error_queue.h"
+#include "analyzer/error_queue_drain.h"
 #include "analyzer/reply_buffer.h"
 #include "app/run_settings.h"
 #include "app/shown_steps.h"

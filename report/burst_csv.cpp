@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "report/burst_power.h"
+#include "report/power_text.h"
 
 namespace tolvane {
 namespace {

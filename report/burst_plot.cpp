@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "report/burst_power.h"
+#include "report/power_text.h"
 #include "report/burst_summary.h"
 #include "report/plot_axis.h"
-#include "text/formatted_text.h"
+#include "text/string_printf.h"
 
 namespace tolvane {
 namespace {

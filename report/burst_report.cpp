@@ -1,7 +1,7 @@
 #include "report/burst_report.h"
 
-#include "report/burst_power.h"
-#include "text/formatted_text.h"
+#include "report/power_text.h"
+#include "text/string_printf.h"
 
 namespace tolvane {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "report/burst_power.h"
-#include "text/formatted_text.h"
+#include "report/power_text.h"
+#include "text/string_printf.h"
 
 namespace tolvane {
 namespace {

@@ -13,8 +13,8 @@ bash scripts/sanitize.sh && sanitizer="passed" || { sanitizer="FAILED"; failed=1
 
 # The whole-run fault table, counted from the sanitizer build's GoogleTest JSON report:
 # every case that ran, those that passed and those skipped (a full disk needs /dev/full).
-fault_table=build-asan/tests/fault_scenarios_test
-fault_report=build-asan/fault_scenarios.json
+fault_table=build-asan/tests/measurement_faults_test
+fault_report=build-asan/measurement_faults.json
 scenarios_passed=0
 scenarios_skipped=0
 scenarios_total=0

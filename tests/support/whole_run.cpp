@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/measurement_run.h"
-#include "app/program_start.h"
+#include "app/run_program.h"
 #include "simulated_analyzer/simulated_bus.h"
 
 namespace whole_run {
@@ -76,14 +76,14 @@ RunOutcome runWholeProgram(sim::SimulatedSetup setup, const std::vector<std::str
     }
 
     RunOutcome outcome;
-    outcome.exitStatus = tolvane::startProgram(
+    outcome.exitStatus = tolvane::runProgram(
         "tolvane-sim", static_cast<int>(argv.size()), argv.data(),
         [&outcome] {
             outcome.libraryBound = true;
-            tolvane::ProgramBus bus;
-            bus.visa = sim::simulatedOperations();
-            bus.visaLibrary = SIMULATED_LIBRARY;
-            return bus;
+            tolvane::BoundVisaLibrary library;
+            library.visa = sim::simulatedOperations();
+            library.visaLibrary = SIMULATED_LIBRARY;
+            return library;
         },
         console);
     outcome.elapsed = clock->now();

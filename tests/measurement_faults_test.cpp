@@ -468,9 +468,9 @@ std::vector<Scenario> scenariosThisSystemCanSetUp() {
     return usable;
 }
 
-class FaultScenarioTest : public ::testing::TestWithParam<Scenario> {};
+class MeasurementFaultTest : public ::testing::TestWithParam<Scenario> {};
 
-TEST_P(FaultScenarioTest, ConsoleExitStatusReportAndTime) {
+TEST_P(MeasurementFaultTest, ConsoleExitStatusReportAndTime) {
     const Scenario& scenario = GetParam();
     const ReportFolder folder;
     const std::string reportPath = reportPathIn(folder, scenario.location);
@@ -529,7 +529,7 @@ TEST_P(FaultScenarioTest, ConsoleExitStatusReportAndTime) {
         << "the run took " << run.elapsed.count() << " us of virtual time";
 }
 
-INSTANTIATE_TEST_SUITE_P(FaultScenarios, FaultScenarioTest,
+INSTANTIATE_TEST_SUITE_P(MeasurementFaults, MeasurementFaultTest,
                          ::testing::ValuesIn(scenariosThisSystemCanSetUp()),
                          [](const ::testing::TestParamInfo<Scenario>& scenario) {
                              return testName(scenario.param.name);

@@ -1,5 +1,5 @@
 // The power of a burst in dBm and the text it is written with.
-#include "report/burst_power.h"
+#include "report/power_text.h"
 
 #include <gtest/gtest.h>
 

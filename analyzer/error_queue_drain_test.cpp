@@ -1,5 +1,5 @@
 // Draining the analyzer's error queue on scripted replies.
-#include "analyzer/error_queue.h"
+#include "analyzer/error_queue_drain.h"
 
 #include <gtest/gtest.h>
 

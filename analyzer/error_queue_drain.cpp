@@ -1,4 +1,4 @@
-#include "analyzer/error_queue.h"
+#include "analyzer/error_queue_drain.h"
 
 #include <array>
 

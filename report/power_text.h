@@ -1,5 +1,5 @@
-// The power of one burst in dBm from the rms value the analyzer computed for it
-// (burstPowerDbm), and the text that a power is written with on the console and in the report.
+// The text that a burst's power is written with in the report and on the console; the power
+// itself comes from the rms value the analyzer computed (burstPowerDbm, power/power_dbm.h).
 #pragma once
 
 #include <cstdint>

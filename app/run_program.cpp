@@ -1,4 +1,4 @@
-#include "app/program_start.h"
+#include "app/run_program.h"
 
 #include <iostream>
 
@@ -20,8 +20,8 @@ ProgramConsole processConsole() {
     return console;
 }
 
-int startProgram(const std::string& programName, int argc, const char* const argv[],
-                 const std::function<ProgramBus()>& bind, const ProgramConsole& console) {
+int runProgram(const std::string& programName, int argc, const char* const argv[],
+               const std::function<BoundVisaLibrary()>& bind, const ProgramConsole& console) {
     const CommandLine line = readCommandLine(argc, argv);
     if (!line.accepted) {
         // On standard error, so that it never mixes with a script's reading of the dialogue.
@@ -44,20 +44,20 @@ int startProgram(const std::string& programName, int argc, const char* const arg
         *console.err << badCommandLine(trace.problem) << '\n';
         return EXIT_BAD_COMMAND_LINE;
     }
-    const ProgramBus bus = bind();
+    const BoundVisaLibrary library = bind();
     RunEnvironment environment;
-    environment.visa = bus.visa;
+    environment.visa = library.visa;
     environment.clock = console.clock;
     environment.in = console.in;
     environment.out = console.out;
     if (trace.stream != nullptr) {
         // Every call of the run passes through the trace on its way to the bound operations.
-        environment.visa = traceVisaOperations(bus.visa, *trace.stream, *environment.clock);
+        environment.visa = traceVisaOperations(library.visa, *trace.stream, *environment.clock);
     }
     const int status = runMeasurement(environment, line.settings);
 
-    if (!bus.problem.empty()) {
-        *console.out << bus.problem << '\n';
+    if (!library.problem.empty()) {
+        *console.out << library.problem << '\n';
     }
     return status;
 }

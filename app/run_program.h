@@ -1,7 +1,7 @@
-// What both programs do with their command line before and around the run: a refused command
-// line ends the program with its one line before anything is opened, help and the version
-// are shown without a run, and otherwise the options are taken into the run (the trace
-// wrapping the operation table when one is asked for) and the measurement is made.
+// The whole program, as both executables run it: the command line read, then a refused one
+// ends the program with its one line before anything is loaded or opened, help and the
+// version are shown without a run, and otherwise the run starts: its trace is opened (the
+// trace wrapping the operation table), the VISA library is bound and the measurement is made.
 #pragma once
 
 #include <functional>
@@ -13,8 +13,8 @@
 
 namespace tolvane {
 
-// What a program brings to its run once the command line is accepted.
-struct ProgramBus {
+// The VISA library a program bound for its run, once the command line is accepted.
+struct BoundVisaLibrary {
     VisaOperations visa;
     // For --version: the VISA library bound, as the operator should read it.
     std::string visaLibrary;
@@ -37,8 +37,8 @@ ProgramConsole processConsole();
 // Reads the command line and acts on it; `bind` is called only when the program goes on to
 // the version or a run, so a refused command line or the help loads and opens nothing.
 // Returns the process's exit status.
-int startProgram(const std::string& programName, int argc, const char* const argv[],
-                 const std::function<ProgramBus()>& bind,
-                 const ProgramConsole& console = processConsole());
+int runProgram(const std::string& programName, int argc, const char* const argv[],
+               const std::function<BoundVisaLibrary()>& bind,
+               const ProgramConsole& console = processConsole());
 
 }  // namespace tolvane

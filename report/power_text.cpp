@@ -1,8 +1,8 @@
-#include "report/burst_power.h"
+#include "report/power_text.h"
 
 #include <cmath>
 
-#include "text/formatted_text.h"
+#include "text/string_printf.h"
 
 namespace tolvane {
 
