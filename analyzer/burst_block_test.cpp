@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "analyzer/reply_reader.h"
-#include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
 
 namespace tolvane {
@@ -72,7 +70,7 @@ const std::vector<double> TERMINATOR_LOOKALIKES = {
 
 class BurstBlockTest : public ::testing::Test {
   protected:
-    BlockRead read() { return readBurstBlockShown(link, values, console, clock); }
+    BlockRead read() { return readBurstBlock(link, values, clock); }
 
     std::vector<double> storedValues() const {
         return std::vector<double>(values.values.begin(), values.values.begin() + values.count);
@@ -82,7 +80,6 @@ class BurstBlockTest : public ::testing::Test {
     scripted::ScriptedSession session{&clock};
     InstrumentLink link{session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT};
     BurstValues values;
-    std::ostringstream console;
 };
 
 TEST_F(BurstBlockTest, ReadsEveryValueWhateverTheSizeOfTheLibrarysReads) {
@@ -93,10 +90,9 @@ TEST_F(BurstBlockTest, ReadsEveryValueWhateverTheSizeOfTheLibrarysReads) {
         pieceSession.reply(reply);
         pieceSession.limitBytesPerRead(piece);
         BurstValues pieceValues;
-        std::ostringstream pieceConsole;
-        const BlockRead result = readBurstBlockShown(
+        const BlockRead result = readBurstBlock(
             {pieceSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, pieceValues,
-            pieceConsole, pieceClock);
+            pieceClock);
 
         SCOPED_TRACE("bytes per read: " + std::to_string(piece));
         EXPECT_EQ(result.status, BlockStatus::Complete);
@@ -105,8 +101,6 @@ TEST_F(BurstBlockTest, ReadsEveryValueWhateverTheSizeOfTheLibrarysReads) {
             EXPECT_EQ(bitsOf(pieceValues.values[i]), bitsOf(TERMINATOR_LOOKALIKES[i]));
         }
         EXPECT_EQ(pieceSession.unreadBytes(), 0U);
-        EXPECT_EQ(pieceConsole.str(),
-                  "Getting the burst data in binary format...\nPlease wait...\n\n");
     }
 }
 
@@ -162,7 +156,7 @@ TEST_F(BurstBlockTest, MoreValuesThanTheStoreKeepsTheFirstAndDropsTheRest) {
     const std::vector<double> sent = rampValues(520);
     session.reply(block(dataBytes(sent)));
 
-    const BlockRead result = readBurstBlockShown(link, guarded.burstValues, console, clock);
+    const BlockRead result = readBurstBlock(link, guarded.burstValues, clock);
 
     EXPECT_EQ(result.status, BlockStatus::ValuesDropped);
     EXPECT_EQ(result.droppedValues, 20U);
@@ -172,9 +166,6 @@ TEST_F(BurstBlockTest, MoreValuesThanTheStoreKeepsTheFirstAndDropsTheRest) {
         EXPECT_EQ(untouched, -1.0);
     }
     EXPECT_EQ(session.unreadBytes(), 0U);
-    EXPECT_NE(console.str().find("The block held 520 values, more than the 500 that fit: the "
-                                 "first 500 were kept and 20 were dropped.\n"),
-              std::string::npos);
 }
 
 TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
@@ -189,19 +180,16 @@ TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
         const std::string data = dataBytes({0.5, 0.75, 1.0});
         caseSession.reply(blockHeader(data.size()) + data.substr(0, 20), c.endAfterData);
         BurstValues caseValues;
-        std::ostringstream caseConsole;
 
-        const BlockRead result = readBurstBlockShown(
-            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues,
-            caseConsole, caseClock);
+        const BlockRead result =
+            readBurstBlock({caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT},
+                           caseValues, caseClock);
 
         EXPECT_EQ(result.status, BlockStatus::Short);
         EXPECT_EQ(result.receivedBytes, 20U);
         ASSERT_EQ(caseValues.count, 2);
+        EXPECT_EQ(result.announcedBytes, 24U);
         EXPECT_EQ(caseValues.values[1], 0.75);
-        EXPECT_NE(caseConsole.str().find("The block announced 24 data bytes but only 20 arrived: "
-                                         "2 whole burst values were kept.\n"),
-                  std::string::npos);
         // Bounded: at most one wait of the session's timeout.
         EXPECT_LE(caseClock.now(), std::chrono::milliseconds(2000));
     }
@@ -209,13 +197,13 @@ TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
 
 TEST_F(BurstBlockTest, RepliesThatAreNotDefiniteLengthBlocksAreRefusedAndDropped) {
     struct Case {
-        const char* reply;
-        const char* shown;
+        std::string reply;
+        std::string start;  // what the reader kept of its start
     };
     const Case cases[] = {
-        {"+0,\"No error\"\n", "\"+0\""}, {"#0indefinite length data\n", "\"#0\""},
-        {"#A12345678\n", "\"#A\""},      {"#", "\"#\""},
-        {"#3 16abc\n", "\"#3 16\""},     {"1\n", "\"1\\n\""},
+        {"+0,\"No error\"\n", "+0"}, {"#0indefinite length data\n", "#0"},
+        {"#A12345678\n", "#A"},      {"#", "#"},
+        {"#3 16abc\n", "#3 16"},     {"1\n", "1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -224,19 +212,16 @@ TEST_F(BurstBlockTest, RepliesThatAreNotDefiniteLengthBlocksAreRefusedAndDropped
         caseSession.reply(c.reply);
         BurstValues caseValues;
         caseValues.count = 3;
-        std::ostringstream caseConsole;
 
-        const BlockRead result = readBurstBlockShown(
-            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues,
-            caseConsole, caseClock);
+        const BlockRead result =
+            readBurstBlock({caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT},
+                           caseValues, caseClock);
 
         EXPECT_EQ(result.status, BlockStatus::Refused);
         EXPECT_EQ(caseValues.count, 0);
         EXPECT_EQ(caseSession.unreadBytes(), 0U);
-        EXPECT_NE(caseConsole.str().find(std::string("The reply is not a definite-length block (it "
-                                                     "begins ") +
-                                         c.shown + "): no burst values were read"),
-                  std::string::npos);
+        EXPECT_EQ(result.refusedStart, c.start);
+        EXPECT_EQ(result.refusedStart.size() + result.refusedBytesDropped, c.reply.size());
     }
 }
 
@@ -253,11 +238,10 @@ TEST_F(BurstBlockTest, AMessageEndingInsideTheHeaderTakesNothingFromTheNextReply
         caseSession.reply(c.header);
         caseSession.reply(nextReply);
         BurstValues caseValues;
-        std::ostringstream caseConsole;
 
-        const BlockRead result = readBurstBlockShown(
-            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues,
-            caseConsole, caseClock);
+        const BlockRead result =
+            readBurstBlock({caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT},
+                           caseValues, caseClock);
 
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(caseValues.count, 0);
@@ -270,8 +254,6 @@ TEST_F(BurstBlockTest, NothingBeforeTheTimeoutIsABlockNeverReceived) {
 
     EXPECT_EQ(result.status, BlockStatus::NotReceived);
     EXPECT_EQ(values.count, 0);
-    EXPECT_NE(console.str().find("No burst data block arrived before the timeout"),
-              std::string::npos);
 }
 
 TEST_F(BurstBlockTest, AFailedReadEndsTheBlock) {
@@ -301,10 +283,9 @@ TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
     VisaOperations endless;
     endless.viRead = endlessRead;
     BurstValues values;
-    std::ostringstream console;
 
-    const BlockRead result = readBurstBlockShown(
-        {endless, scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, values, console, clock);
+    const BlockRead result =
+        readBurstBlock({endless, scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, values, clock);
 
     EXPECT_EQ(result.status, BlockStatus::Refused);
     EXPECT_LE(clock.now(), scripted::LINK_TIMEOUT + std::chrono::milliseconds(2));

@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/shown_steps.h"
 #include "tests/support/scripted_session.h"
 
 namespace tolvane {
@@ -37,11 +35,9 @@ TEST(ClassifyErrorReply, TheSecondByteZeroIsTheEmptyQueueEntry) {
 
 class DrainErrorQueueTest : public ::testing::Test {
   protected:
-    DrainEnd drain() {
-        return drainErrorQueueShown(
-                   {session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, console,
-                   clock)
-            .end;
+    ErrorQueueDrain drain() {
+        return drainErrorQueue({session.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT},
+                               clock);
     }
 
     int queries() const {
@@ -54,7 +50,6 @@ class DrainErrorQueueTest : public ::testing::Test {
 
     VirtualClock clock;
     scripted::ScriptedSession session{&clock};
-    std::ostringstream console;
 };
 
 TEST_F(DrainErrorQueueTest, KQueuedErrorsGiveKPlusOneReplies) {
@@ -65,23 +60,20 @@ TEST_F(DrainErrorQueueTest, KQueuedErrorsGiveKPlusOneReplies) {
         SCOPED_TRACE(k);
         VirtualClock caseClock;
         scripted::ScriptedSession caseSession{&caseClock};
-        std::string expected = "Querying instrument to see if any errors in Queue.\n";
+        std::vector<std::string> expected;
         for (std::size_t i = 0; i < k; ++i) {
             caseSession.reply(queued[i]);
-            expected += queued[i] + "\n";
+            expected.push_back(queued[i]);
         }
         caseSession.reply("+0,\"No error\"\n");
-        expected += "+0,\"No error\"\n\n";
-        std::ostringstream caseConsole;
+        expected.push_back("+0,\"No error\"\n");
 
-        const DrainEnd end = drainErrorQueueShown({caseSession.operations(), scripted::INSTRUMENT,
-                                                   scripted::LINK_TIMEOUT},
-                                                  caseConsole, caseClock)
-                                 .end;
+        const ErrorQueueDrain drained = drainErrorQueue(
+            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseClock);
 
-        EXPECT_EQ(end, DrainEnd::EmptyQueue);
+        EXPECT_EQ(drained.end, DrainEnd::EmptyQueue);
         EXPECT_EQ(caseSession.messages(), std::vector<std::string>(k + 1, "SYST:ERR?\n"));
-        EXPECT_EQ(caseConsole.str(), expected);
+        EXPECT_EQ(drained.entries, expected);
     }
 }
 
@@ -89,20 +81,18 @@ TEST_F(DrainErrorQueueTest, ASingleByteReplyDoesNotEndTheDrain) {
     session.reply("5");
     session.reply("+0,\"No error\"\n");
 
-    EXPECT_EQ(drain(), DrainEnd::EmptyQueue);
+    EXPECT_EQ(drain().end, DrainEnd::EmptyQueue);
     EXPECT_EQ(queries(), 2);
 }
 
-TEST_F(DrainErrorQueueTest, AnEmptyReplyEndsTheDrainAndSaysSo) {
+TEST_F(DrainErrorQueueTest, AnEmptyReplyEndsTheDrain) {
     session.reply("-113,\"Undefined header\"\n");
 
-    EXPECT_EQ(drain(), DrainEnd::NoReply);
+    const ErrorQueueDrain drained = drain();
+
+    EXPECT_EQ(drained.end, DrainEnd::NoReply);
     EXPECT_EQ(queries(), 2);
-    EXPECT_EQ(console.str(),
-              "Querying instrument to see if any errors in Queue.\n"
-              "-113,\"Undefined header\"\n\n"
-              "No reply to SYST:ERR? before the timeout: the error queue may hold entries that "
-              "were not shown.\n\n");
+    EXPECT_EQ(drained.entries, std::vector<std::string>({"-113,\"Undefined header\"\n"}));
 }
 
 TEST_F(DrainErrorQueueTest, AQueueThatNeverEmptiesIsDrainedAHundredTimesAtMost) {
@@ -110,23 +100,25 @@ TEST_F(DrainErrorQueueTest, AQueueThatNeverEmptiesIsDrainedAHundredTimesAtMost) 
         session.reply("-350,\"Queue overflow\"\n");
     }
 
-    EXPECT_EQ(drain(), DrainEnd::ReplyLimitHit);
+    const ErrorQueueDrain drained = drain();
+
+    EXPECT_EQ(drained.end, DrainEnd::ReplyLimitHit);
     EXPECT_EQ(queries(), MAX_ERROR_REPLIES);
-    EXPECT_NE(console.str().find("The error queue did not come to its end after 100 replies: "
-                                 "the drain stopped there.\n\n"),
-              std::string::npos);
+    EXPECT_EQ(drained.entries.size(), static_cast<std::size_t>(MAX_ERROR_REPLIES));
 }
 
-TEST_F(DrainErrorQueueTest, AnEntryLongerThanTheBufferIsShownCutAndItsRestDropped) {
+TEST_F(DrainErrorQueueTest, AnEntryLongerThanTheBufferIsKeptCutAndItsRestDropped) {
     const std::string longEntry = "-100,\"" + std::string(120, 'x') + "\"\n";
     session.reply(longEntry);
     session.reply("+0,\"No error\"\n");
 
-    EXPECT_EQ(drain(), DrainEnd::EmptyQueue);
+    const ErrorQueueDrain drained = drain();
+
+    EXPECT_EQ(drained.end, DrainEnd::EmptyQueue);
     EXPECT_EQ(queries(), 2);
     EXPECT_EQ(session.unreadBytes(), 0U);
-    EXPECT_NE(console.str().find("\n" + longEntry.substr(0, 80) + "\n+0,\"No error\""),
-              std::string::npos);
+    EXPECT_EQ(drained.entries,
+              std::vector<std::string>({longEntry.substr(0, 80), "+0,\"No error\"\n"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The plot's content: what it says of the measurement, where it draws the bursts, and how it
 // marks powers that are not finite. Its validity as SVG is checked by an XML parser and an SVG
-// renderer (plot_render_test.py).
+// renderer (tests/output_readers/plot_render_test.py).
 #include "report/burst_plot.h"
 
 #include <gtest/gtest.h>
