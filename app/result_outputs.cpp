@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
+#include "app/summary_text.h"
 #include "report/burst_csv.h"
-#include "report/burst_summary.h"
 #include "text/string_printf.h"
 
 namespace tolvane {

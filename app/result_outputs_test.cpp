@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/summary_text.h"
 #include "report/burst_csv.h"
-#include "report/burst_summary.h"
 #include "tests/support/report_folder.h"
 
 namespace tolvane {

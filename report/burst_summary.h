@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "analyzer/burst_values.h"
@@ -38,10 +37,5 @@ const char* burstsWord(std::int32_t count);
 
 // The power of each burst is burstPowerDbm of its value, as in the report.
 BurstSummary summarizeBursts(const BurstValues& burstValues);
-
-// The console text of the summary: a heading, one aligned line per figure with its unit,
-// powers with two decimals, and the bursts whose power is not finite; every line ends with
-// "\n".
-std::string burstSummaryText(const BurstSummary& summary);
 
 }  // namespace tolvane

@@ -1,4 +1,4 @@
-// The figures of the summary, worked out by hand for small trains, and its console text.
+// The figures of the summary, worked out by hand for small trains.
 #include "report/burst_summary.h"
 
 #include <gtest/gtest.h>
@@ -127,47 +127,6 @@ TEST(SummarizeBursts, WithoutAFinitePowerThereAreNoFigures) {
             EXPECT_TRUE(std::isnan(figure));
         }
     }
-}
-
-TEST(BurstSummaryText, AlignedFiguresWithUnitsAndTheBurstsLeftOut) {
-    EXPECT_EQ(burstSummaryText(summarizeBursts(valuesOf({1.0, 0.0, NAN_VALUE, 0.1, INF_VALUE}))),
-              "Summary of 5 bursts:\n"
-              "  Mean power:              7.03 dBm  (mean of the linear powers)\n"
-              "  Lowest burst:          -10.00 dBm  (burst 4)\n"
-              "  Highest burst:          10.00 dBm  (burst 1)\n"
-              "  Spread:                 20.00 dB   (highest minus lowest)\n"
-              "  Standard deviation:     10.00 dB   (population, of the dBm values)\n"
-              "  Power not finite:    3 of 5 bursts, left out of the figures: 2-3, 5\n");
-    EXPECT_EQ(burstSummaryText(summarizeBursts(valuesOf({0.1}))),
-              "Summary of 1 burst:\n"
-              "  Mean power:            -10.00 dBm  (mean of the linear powers)\n"
-              "  Lowest burst:          -10.00 dBm  (burst 1)\n"
-              "  Highest burst:         -10.00 dBm  (burst 1)\n"
-              "  Spread:                  0.00 dB   (highest minus lowest)\n"
-              "  Standard deviation:      0.00 dB   (population, of the dBm values)\n");
-}
-
-TEST(BurstSummaryText, SaysSoWhenThereAreNoFigures) {
-    EXPECT_EQ(burstSummaryText(summarizeBursts(valuesOf({0.0, NAN_VALUE}))),
-              "Summary of 2 bursts:\n"
-              "  No burst has a finite power: there are no figures.\n"
-              "  Power not finite:    2 of 2 bursts, left out of the figures: 1-2\n");
-    EXPECT_EQ(burstSummaryText(summarizeBursts(BurstValues{})),
-              "Summary of 0 bursts:\n"
-              "  No burst was measured: there are no figures.\n");
-}
-
-TEST(BurstSummaryText, AListOfManyBurstsLeftOutIsShortened) {
-    BurstValues everyOtherSilent;
-    for (std::int32_t i = 0; i < 450; ++i) {
-        everyOtherSilent.values[static_cast<std::size_t>(everyOtherSilent.count++)] =
-            i % 2 == 0 ? 0.0 : 0.1;
-    }
-    const std::string text = burstSummaryText(summarizeBursts(everyOtherSilent));
-    EXPECT_NE(text.find("  Power not finite:    225 of 450 bursts, left out of the figures: "
-                        "1, 3, 5, 7, 9, 11, 13, 15 and 217 more\n"),
-              std::string::npos)
-        << text;
 }
 
 }  // namespace
