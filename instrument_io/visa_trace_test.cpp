@@ -173,7 +173,7 @@ TEST_F(VisaTraceTest, FailuresShowTheirStatusAndNoValueThatDidNotComeBack) {
     traced.viOpenDefaultRM(&rm);
     traced.viOpen(rm, "GPIB0::7", VI_NULL, 0, &instrument);
     traced.viOpen(rm, "GPIB0::18", VI_NULL, 0, &instrument);
-    traced.viSetAttribute(instrument, 0x3FFF0018U, 1);
+    traced.viSetAttribute(instrument, 0x3FFF0199U, 1);
     ViByte buffer[8];
     ViUInt32 stored = 0;
     traced.viRead(instrument, buffer, sizeof buffer, &stored);
@@ -192,7 +192,7 @@ TEST_F(VisaTraceTest, FailuresShowTheirStatusAndNoValueThatDidNotComeBack) {
                 "T viOpen(session RM, \"GPIB0::18\", mode 0, timeout 0) -> session INST: "
                 "VI_SUCCESS "
                 "(0x00000000)",
-                "T viSetAttribute(session INST, attribute 0x3FFF0018, 1): VI_ERROR_NSUP_ATTR "
+                "T viSetAttribute(session INST, attribute 0x3FFF0199, 1): VI_ERROR_NSUP_ATTR "
                 "(0xBFFF001D)",
                 "T viRead(session INST, count 8) -> 0 bytes \"\": VI_ERROR_TMO (0xBFFF0015)",
                 "T viQueryf(session INST, \"*ESR? %d\\x0A\", \"%ld\") not passed on: the trace "

@@ -116,3 +116,28 @@ constexpr ViStatus VI_ERROR_INTF_NUM_NCONFIG = visaStatus(0xBFFF00A5U);
 constexpr ViStatus VI_ERROR_CONN_LOST = visaStatus(0xBFFF00A6U);
 constexpr ViStatus VI_ERROR_MACHINE_NAVAIL = visaStatus(0xBFFF00A7U);
 constexpr ViStatus VI_ERROR_NPERMISSION = visaStatus(0xBFFF00A8U);
+
+// Locks on a resource: the lock types of viLock and of viOpen's access mode.
+constexpr ViAccessMode VI_NO_LOCK = 0;
+constexpr ViAccessMode VI_EXCLUSIVE_LOCK = 1;
+constexpr ViAccessMode VI_SHARED_LOCK = 2;
+constexpr ViAccessMode VI_LOAD_CONFIG = 4;
+constexpr ViStatus VI_ERROR_INV_LOCK_TYPE = visaStatus(0xBFFF0020U);
+constexpr ViStatus VI_ERROR_INV_ACCESS_KEY = visaStatus(0xBFFF0021U);
+constexpr ViStatus VI_ERROR_HNDLR_NINSTALLED = visaStatus(0xBFFF0028U);
+constexpr ViStatus VI_ERROR_INV_HNDLR_REF = visaStatus(0xBFFF0029U);
+
+// Attributes of a resource that clients read to know the library and the resource.
+constexpr ViAttr VI_ATTR_RSRC_IMPL_VERSION = 0x3FFF0003U;
+constexpr ViAttr VI_ATTR_RSRC_LOCK_STATE = 0x3FFF0004U;
+constexpr ViAttr VI_ATTR_RSRC_SPEC_VERSION = 0x3FFF0170U;
+constexpr ViAttr VI_ATTR_RSRC_MANF_NAME = 0xBFFF0174U;
+constexpr ViAttr VI_ATTR_RSRC_MANF_ID = 0x3FFF0175U;
+constexpr ViAttr VI_ATTR_GPIB_REN_STATE = 0x3FFF0181U;
+// The states of a line such as REN.
+constexpr std::int16_t VI_STATE_ASSERTED = 1;
+constexpr std::int16_t VI_STATE_UNASSERTED = 0;
+constexpr std::int16_t VI_STATE_UNKNOWN = -1;
+
+// The trigger protocol of viAssertTrigger: on GPIB, the group execute trigger.
+constexpr std::uint16_t VI_TRIG_PROT_DEFAULT = 0;

@@ -290,6 +290,12 @@ bool AnalyzerDevice::requestingService(tolvane::Microseconds now) {
     return s.instrument.status.requestingService;
 }
 
+void AnalyzerDevice::groupExecuteTrigger(tolvane::Microseconds now) {
+    State& s = *state_;
+    advanceTo(s.instrument, now);
+    startCaptureAt(s.instrument, now);
+}
+
 void AnalyzerDevice::deviceClear(tolvane::Microseconds now) {
     State& s = *state_;
     advanceTo(s.instrument, now);

@@ -58,6 +58,9 @@ class AnalyzerDevice {
     // The SRQ line: RQS has been raised and no serial poll has taken it yet.
     bool requestingService(tolvane::Microseconds now);
 
+    // Group execute trigger (GET), as *TRG: one capture starts.
+    void groupExecuteTrigger(tolvane::Microseconds now);
+
     // Device clear (SDC): input and output buffers emptied, a running parse abandoned;
     // settings, registers and error queue are kept.
     void deviceClear(tolvane::Microseconds now);

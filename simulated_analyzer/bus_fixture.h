@@ -8,6 +8,7 @@
 
 #include "clock/clock.h"
 #include "simulated_analyzer/simulated_bus.h"
+#include "simulated_analyzer/simulated_operations.h"
 
 namespace sim::testing {
 

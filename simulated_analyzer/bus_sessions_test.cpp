@@ -14,12 +14,15 @@ namespace {
 struct InstrumentOperation {
     std::string name;
     std::function<ViStatus(ViSession)> call;
+    // What a resource manager's session gets: it is an open session, but not an instrument.
+    ViStatus onResourceManager = VI_ERROR_INV_SESSION;
 };
 
 std::vector<InstrumentOperation> instrumentOperations() {
     return {
         {"viSetAttribute",
-         [](ViSession vi) { return simViSetAttribute(vi, VI_ATTR_TMO_VALUE, 10000); }},
+         [](ViSession vi) { return simViSetAttribute(vi, VI_ATTR_TMO_VALUE, 10000); },
+         VI_ERROR_NSUP_ATTR},
         {"viClear", [](ViSession vi) { return simViClear(vi); }},
         {"viPrintf", [](ViSession vi) { return simViPrintf(vi, "*CLS\n"); }},
         {"viQueryf",
@@ -55,7 +58,9 @@ TEST_F(SessionsTest, EveryInstrumentOperationRefusesAHandleThatIsNoOpenInstrumen
     };
     for (const auto& operation : instrumentOperations()) {
         for (const auto& [what, handle] : badHandles) {
-            EXPECT_EQ(operation.call(handle), VI_ERROR_INV_SESSION)
+            const bool manager = handle == resourceManager;
+            EXPECT_EQ(operation.call(handle),
+                      manager ? operation.onResourceManager : VI_ERROR_INV_SESSION)
                 << operation.name << " on a " << what << " session";
         }
     }
@@ -67,10 +72,8 @@ TEST_F(SessionsTest, NullOutPointersAreRefusedAndNothingIsSent) {
     EXPECT_EQ(simViOpenDefaultRM(nullptr), VI_ERROR_USER_BUF);
     EXPECT_EQ(simViOpen(resourceManager, "GPIB0::18", VI_NULL, 0, nullptr), VI_ERROR_USER_BUF);
     EXPECT_EQ(simViReadSTB(instrument, nullptr), VI_ERROR_USER_BUF);
-    ViByte buffer[4];
     ViUInt32 count = 99;
     EXPECT_EQ(simViRead(instrument, nullptr, 4, &count), VI_ERROR_USER_BUF);
-    EXPECT_EQ(simViRead(instrument, buffer, 4, nullptr), VI_ERROR_USER_BUF);
     EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%ld", static_cast<long*>(nullptr)),
               VI_ERROR_USER_BUF);
     EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%d", static_cast<int*>(nullptr)),
@@ -109,8 +112,8 @@ TEST_F(SessionsTest, ClosingAResourceManagerClosesOnlyTheSessionsItOpened) {
     EXPECT_EQ(simViClose(otherManager), VI_SUCCESS);
 }
 
-TEST_F(SessionsTest, CloseOfAnUnknownOrNullSessionIsAnError) {
-    EXPECT_EQ(simViClose(VI_NULL), VI_ERROR_INV_OBJECT);
+TEST_F(SessionsTest, CloseOfAnUnknownSessionIsAnErrorAndOfNoneAWarning) {
+    EXPECT_EQ(simViClose(VI_NULL), VI_WARN_NULL_OBJECT);
     EXPECT_EQ(simViClose(0x7FFF1234U), VI_ERROR_INV_OBJECT);
 }
 

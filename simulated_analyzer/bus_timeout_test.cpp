@@ -60,8 +60,8 @@ TEST_F(TimeoutTest, AnUnansweredQueryTimesOutAndLeavesTheOutValueUntouched) {
     EXPECT_EQ(receivedMessages().size(), 3U) << "the query itself was sent each time";
 }
 
-TEST_F(TimeoutTest, OnlyTheTimeoutAttributeIsTakenAndARefusedOneChangesNothing) {
-    for (const ViAttr attribute : {ViAttr{0}, ViAttr{0x3FFF0018U}, ViAttr{0x3FFF001BU}}) {
+TEST_F(TimeoutTest, AnAttributeTheSessionLacksIsRefusedAndChangesNothing) {
+    for (const ViAttr attribute : {ViAttr{0}, ViAttr{0x3FFF0199U}, ViAttr{0x3FFF001BU}}) {
         EXPECT_EQ(simViSetAttribute(instrument, attribute, 10), VI_ERROR_NSUP_ATTR) << attribute;
     }
     ViByte buffer[4];
@@ -74,7 +74,7 @@ TEST_F(TimeoutTest, OnlyTheTimeoutAttributeIsTakenAndARefusedOneChangesNothing) 
 #if UINTPTR_MAX > 0xFFFFFFFFU
 TEST_F(TimeoutTest, ATimeoutBeyondThirtyTwoBitsOfMillisecondsIsRefused) {
     const ViAttrState tooLong = ViAttrState{0xFFFFFFFFU} + 1U;
-    EXPECT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, tooLong), VI_ERROR_INV_PARAMETER);
+    EXPECT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, tooLong), VI_ERROR_NSUP_ATTR_STATE);
     ViByte buffer[4];
     ViUInt32 count = 0;
     simViRead(instrument, buffer, sizeof buffer, &count);

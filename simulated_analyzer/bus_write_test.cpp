@@ -44,15 +44,14 @@ TEST_F(WriteTest, QueryfSendsItsCommandWithEveryDoublePercentAsOnePercentSign) {
     EXPECT_THAT(receivedMessages(), ElementsAre(":SYST:ERR?%\n"));
 }
 
-TEST_F(WriteTest, QueryfRefusesFormatsItCannotCarryOutBeforeSendingAnything) {
+TEST_F(WriteTest, QueryfRefusesFormatsThatDoNotFormatOrReadBeforeSendingAnything) {
     struct FormatCase {
         const char* writeFormat;
         const char* readFormat;
     };
     const std::vector<FormatCase> cases = {
-        {"*OPC?%d\n", "%ld"}, {"%s\n", "%d"},       {"*OPC?\n%", "%d"},   {nullptr, "%d"},
-        {"*OPC?\n", "%f"},    {"*OPC?\n", "%s"},    {"*OPC?\n", "%lld"},  {"*OPC?\n", "%ld\n"},
-        {"*OPC?\n", ""},      {"*OPC?\n", nullptr}, {"*OPC?\n", "%d%ld"},
+        {"*OPC?\n%", "%d"}, {nullptr, "%d"},    {"%n\n", "%ld"},      {"*OPC?\n", "%lld"},
+        {"*OPC?\n", "%q"},  {"*OPC?\n", "%hf"}, {"*OPC?\n", nullptr}, {"*OPC?\n", "%#d"},
     };
     for (const FormatCase& c : cases) {
         long value = 7;

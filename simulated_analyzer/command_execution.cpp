@@ -200,7 +200,10 @@ void formatData(CommandUnit& unit) {
 }
 
 void startCapture(CommandUnit& unit) {
-    InstrumentState& state = unit.state;
+    startCaptureAt(unit.state, unit.context.now);
+}
+
+void startCaptureAt(InstrumentState& state, Microseconds now) {
     if (state.running) {
         queueError(state, INIT_IGNORED);
         return;
@@ -209,12 +212,12 @@ void startCapture(CommandUnit& unit) {
     capture.samples =
         static_cast<std::int64_t>(std::llround(state.settings.sweepTimeS / SAMPLE_INTERVAL_S));
     if (!state.faults.captureNeverEnds) {
-        capture.end = unit.context.now + Microseconds(capture.samples);
+        capture.end = now + Microseconds(capture.samples);
     }
     capture.firstBurstUs =
         state.settings.triggerSource == TRIGGER_IF ? 0.0 : FREE_RUN_FIRST_BURST_US;
     state.running = capture;
-    advanceTo(state, unit.context.now);
+    advanceTo(state, now);
 }
 
 // *RST restores the defaults of the selected mode; the mode itself stays selected.

@@ -80,6 +80,9 @@ void withoutParameters(CommandUnit& unit) {
 void formatData(CommandUnit& unit);
 void selectWaveform(CommandUnit& unit);
 void startCapture(CommandUnit& unit);
+// INIT:IMM, *TRG and a group execute trigger: one capture lasting the sweep time from `now`;
+// -213 when one is running.
+void startCaptureAt(InstrumentState& state, tolvane::Microseconds now);
 void compress(CommandUnit& unit);
 void operationEvent(CommandUnit& unit);
 void systemError(CommandUnit& unit);

@@ -77,6 +77,8 @@ const std::vector<CommandEntry>& commandTable() {
          [](CommandUnit& u) { u.registerMask(u.state.status.serviceRequestEnable); }},
         {"*ESE", F::CommandAndQuery,
          [](CommandUnit& u) { u.registerMask(u.state.status.eventStatusEnable); }},
+        // The trigger command: a capture, as a group execute trigger on the bus starts one.
+        {"*TRG", F::CommandOnly, withoutParameters<startCapture>},
         {"*WAI", F::CommandOnly, withoutParameters<waitForCapture>},
         {"*CLS", F::CommandOnly, withoutParameters<clearStatus>},
         {"*RST", F::CommandOnly, withoutParameters<reset>},

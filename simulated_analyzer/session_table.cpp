@@ -37,6 +37,7 @@ InstrumentSession* SessionTable::instrument(ViSession session) {
 
 bool SessionTable::close(ViSession session) {
     if (instruments_.erase(session) != 0) {
+        forgetUnheldSharedKey();
         return true;
     }
     if (resourceManagers_.erase(session) == 0) {
@@ -49,12 +50,24 @@ bool SessionTable::close(ViSession session) {
             ++it;
         }
     }
+    forgetUnheldSharedKey();
     return true;
+}
+
+void SessionTable::forgetUnheldSharedKey() {
+    for (const auto& [handle, session] : instruments_) {
+        if (session.sharedLocks > 0) {
+            return;
+        }
+    }
+    sharedLockKey.clear();
 }
 
 void SessionTable::closeAll() {
     resourceManagers_.clear();
     instruments_.clear();
+    sharedLockKey.clear();
+    remoteEnableState = -1;
 }
 
 }  // namespace sim

@@ -3,9 +3,11 @@
 // so that a stale handle is always recognised as closed.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "instrument_io/visa_types.h"
 
@@ -22,6 +24,9 @@ struct InstrumentSession {
     bool terminatorEndsRead = false;
     bool endSentWithLastByte = true;
     bool endSuppressed = false;  // END does not end a read
+    // The locks this session holds on the analyzer, each counted as often as it was taken.
+    int exclusiveLocks = 0;
+    int sharedLocks = 0;
 };
 
 class SessionTable {
@@ -39,8 +44,18 @@ class SessionTable {
     bool close(ViSession session);
     // Releases every session; handles already given out stay unused.
     void closeAll();
+    // Forgets the shared lock's key once no session holds that lock.
+    void forgetUnheldSharedKey();
     // A handle for another kind of object (a find list, an event), from the same sequence.
     ViObject newObjectHandle() { return freshHandle(); }
+
+    // Every open instrument session, by handle.
+    std::map<ViSession, InstrumentSession>& instruments() { return instruments_; }
+    // The access key of the shared lock on the analyzer; empty while none is held.
+    std::string sharedLockKey;
+    // The GPIB remote-enable line as the last viGpibControlREN left it: VI_STATE_ASSERTED,
+    // VI_STATE_UNASSERTED, or VI_STATE_UNKNOWN before the first.
+    std::int16_t remoteEnableState = -1;
 
   private:
     ViSession nextHandle_ = 1;

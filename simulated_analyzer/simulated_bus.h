@@ -1,15 +1,21 @@
-// The simulated GPIB bus and its implementation of the nine instrument I/O operations.
-// Board 0, primary address 18 holds the simulated analyzer. The bus is one per process, as a
-// VISA library's resource manager is; a test replaces it whole with resetSimulatedBus.
+// The simulated GPIB bus: the sessions, the analyzer at board 0, primary address 18, the clock
+// both run on, what the controller sent and the faults of the set-up. The bus is one per
+// process, as a VISA library's state is; a test replaces it whole with resetSimulatedBus.
+//
+// The simulated VISA operations (simulated_operations.h) are written on top of it, and both
+// doors, the in-process operation table and the drop-in library, call those.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "clock/clock.h"
 #include "instrument_io/visa_operations.h"
+#include "instrument_io/visa_types.h"
 #include "simulated_analyzer/bus_read.h"
 #include "simulated_analyzer/session_table.h"
 #include "simulated_analyzer/simulated_setup.h"
@@ -27,7 +33,15 @@ inline constexpr unsigned ANALYZER_SECONDARY_ADDRESS = 0;
 // given signal and faults, on the given clock.
 void resetSimulatedBus(const SimulatedSetup& setup);
 
-// The nine operations of the simulated bus, ready to hand to the run.
+// From now on the bus takes its set-up from the process's TOLVANE_SIM_* variables
+// (setup_from_environment.h), read when the next resource manager opens, on `clock` (null:
+// the real clock), and announces itself on standard error whenever a resource manager opens.
+// A refused variable is named on standard error once and no resource manager opens
+// (VI_ERROR_INV_SETUP). Both doors of a program call it before their first operation.
+void takeSetupFromEnvironment(std::shared_ptr<tolvane::Clock> clock);
+
+// The nine simulated operations the measurement uses (simulated_operations.h), ready to hand
+// to the run.
 const tolvane::VisaOperations& simulatedOperations();
 
 // Every program message the analyzer received since resetSimulatedBus, in order, each with its
@@ -41,25 +55,38 @@ int serialPollCount();
 // aside: the numbers that BusFaults::failingOperation counts.
 int instrumentOperationCount();
 
-// What the drop-in library's operations beyond the nine reach the bus through. Each acts as
-// the nine do on the same sessions and analyzer; a session reference is used only before
-// the first wait.
-//
+// What the simulated operations reach the bus through. A session reference is used only
+// before the first wait: another thread of the drop-in's clients may close it meanwhile.
+SessionTable& busSessions();
 // The open instrument session of that handle, or null.
 InstrumentSession* openInstrumentSession(ViSession session);
 bool isOpenResourceManager(ViSession session);
 // A never-used handle for an object that is not a session (a find list, an event).
 ViObject newObjectHandle();
+// The clock of the bus and the device.
+tolvane::Clock& busClock();
+// The set-up in force.
+const SimulatedSetup& busSetup();
+// The set-up from the environment is in place when the environment was asked for; false
+// when a variable was refused. Writes the refusal on standard error the first time.
+bool environmentSetupUsable();
 // False when nothing listens at the analyzer's address.
 bool analyzerOnBus();
 // Bytes to the analyzer; `end` asserts END with the last byte, which ends the program
 // message. A device that has stopped answering makes it wait out the timeout (VI_ERROR_TMO).
 ViStatus writeToAnalyzer(const InstrumentSession& session, std::string_view bytes, bool end);
-// At most `count` bytes of the reply, ending as the session's termination character and END
-// settings say: VI_SUCCESS at END, VI_SUCCESS_TERM_CHAR at the termination character,
-// VI_SUCCESS_MAX_CNT at the count, VI_ERROR_TMO at the timeout.
+// At most `count` bytes of the reply by `deadline`, ending as the session's termination
+// character and END settings say: VI_SUCCESS at END, VI_SUCCESS_TERM_CHAR at the termination
+// character, VI_SUCCESS_MAX_CNT at the count, VI_ERROR_TMO at the deadline.
 ReadOutcome readFromAnalyzer(const InstrumentSession& session, unsigned char* buffer,
-                             std::size_t count);
+                             std::size_t count, tolvane::Microseconds deadline);
+// The deadline of a transfer starting now: the session's timeout from now.
+tolvane::Microseconds deadlineAfter(const InstrumentSession& session);
+// A device clear; a serial poll into `statusByte` (VI_ERROR_IO when polls fail); a group
+// execute trigger. Each waits out the timeout on a device that has stopped answering.
+ViStatus clearAnalyzer(const InstrumentSession& session);
+ViStatus pollAnalyzer(const InstrumentSession& session, ViUInt16& statusByte);
+ViStatus triggerAnalyzer(const InstrumentSession& session);
 // The SRQ line: the analyzer requests service and no serial poll has seen it yet.
 bool analyzerRequestsService();
 // Counts one operation on an instrument session; the status it must return instead of
@@ -67,38 +94,3 @@ bool analyzerRequestsService();
 std::optional<ViStatus> injectedFailure(const InstrumentSession& session);
 
 }  // namespace sim
-
-// The operations themselves, with the library's signatures and conventions. The drop-in
-// library exports them under the library's own names.
-//
-// What they return beyond VI_SUCCESS:
-// - a handle that is no open session of the right kind (null, unknown, closed, or a resource
-//   manager where an instrument is wanted): VI_ERROR_INV_SESSION (VI_ERROR_INV_OBJECT for
-//   viClose); a null out-pointer: VI_ERROR_USER_BUF. Neither waits nor sends anything.
-// - viOpen: VI_ERROR_INV_RSRC_NAME for a name that is not
-//   "GPIB[board]::primary[::secondary][::INSTR]", VI_ERROR_RSRC_NFOUND when nothing is at
-//   that address, VI_SUCCESS_DEV_NPRESENT when the bus
-//   has no listener but the session is made all the same.
-// - viSetAttribute: VI_ERROR_NSUP_ATTR for any attribute but VI_ATTR_TMO_VALUE (milliseconds;
-//   a new session has 2000); VI_ERROR_INV_PARAMETER for a timeout wider than 32 bits.
-// - viPrintf: VI_ERROR_INV_FMT when the format is null or does not format.
-// - viQueryf: VI_ERROR_INV_FMT, before anything is sent, for a write format with a conversion
-//   other than "%%" or a read format other than "%ld" (long*) and "%d" (int*); after the
-//   reply, VI_ERROR_INV_FMT when it holds no integer that fits. The out value is written
-//   only on success.
-// - viRead: VI_SUCCESS at END, VI_SUCCESS_MAX_CNT when the count is reached first,
-//   VI_ERROR_TMO when the timeout passes first; the count of bytes stored is set in every
-//   case. No byte value ends a read: there is no termination character.
-// - viReadSTB: VI_ERROR_IO when the poll fails; the status byte is then left as it was.
-// - viClose: VI_ERROR_SYSTEM_ERROR when the resource manager's close fails; its sessions are
-//   released all the same.
-// - The set-up's failing operation (BusFaults::failingOperation): its status, sending and
-//   reading nothing.
-// - A device that has stopped answering: every transfer (write, read, query, poll, clear)
-//   waits out the session timeout and returns VI_ERROR_TMO.
-extern "C" {
-#define TOLVANE_SIMULATED_OPERATION(Stem, convention, parameters, arguments) \
-    ViStatus convention simVi##Stem parameters;
-TOLVANE_VISA_OPERATIONS(TOLVANE_SIMULATED_OPERATION)
-#undef TOLVANE_SIMULATED_OPERATION
-}

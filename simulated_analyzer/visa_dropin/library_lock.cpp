@@ -3,8 +3,8 @@
 namespace dropin {
 namespace {
 
-std::mutex& libraryMutex() {
-    static std::mutex mutex;
+std::recursive_mutex& libraryMutex() {
+    static std::recursive_mutex mutex;
     return mutex;
 }
 
@@ -23,8 +23,8 @@ class UnlockingClock final : public tolvane::Clock {
 
 }  // namespace
 
-std::unique_lock<std::mutex> lockLibrary() {
-    return std::unique_lock<std::mutex>(libraryMutex());
+std::unique_lock<std::recursive_mutex> lockLibrary() {
+    return std::unique_lock<std::recursive_mutex>(libraryMutex());
 }
 
 std::shared_ptr<tolvane::Clock> libraryClock() {

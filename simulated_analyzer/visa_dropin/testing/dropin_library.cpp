@@ -46,6 +46,13 @@ DropinLibrary load(const std::string& path) {
     TOLVANE_BIND(viDisableEvent);
     TOLVANE_BIND(viDiscardEvents);
     TOLVANE_BIND(viWaitOnEvent);
+    TOLVANE_BIND(viLock);
+    TOLVANE_BIND(viUnlock);
+    TOLVANE_BIND(viAssertTrigger);
+    TOLVANE_BIND(viInstallHandler);
+    TOLVANE_BIND(viUninstallHandler);
+    TOLVANE_BIND(viMoveIn8);
+    TOLVANE_BIND(viGpibSendIFC);
 #undef TOLVANE_BIND
     return loaded;
 }

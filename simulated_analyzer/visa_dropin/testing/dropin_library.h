@@ -6,6 +6,7 @@
 
 #include "instrument_io/dynamic_library.h"
 #include "instrument_io/visa_client_interface.h"
+#include "simulated_analyzer/visa_dropin/dropin_operations.h"
 
 namespace dropin::testing {
 
@@ -38,6 +39,14 @@ struct DropinLibrary {
     decltype(&::viDisableEvent) viDisableEvent = nullptr;
     decltype(&::viDiscardEvents) viDiscardEvents = nullptr;
     decltype(&::viWaitOnEvent) viWaitOnEvent = nullptr;
+    decltype(&::viLock) viLock = nullptr;
+    decltype(&::viUnlock) viUnlock = nullptr;
+    decltype(&::viAssertTrigger) viAssertTrigger = nullptr;
+    decltype(&::viInstallHandler) viInstallHandler = nullptr;
+    decltype(&::viUninstallHandler) viUninstallHandler = nullptr;
+    // Two of the operations the library exports only to refuse.
+    decltype(&::viMoveIn8) viMoveIn8 = nullptr;
+    decltype(&::viGpibSendIFC) viGpibSendIFC = nullptr;
 };
 
 // Loads the library at `path` once per process; `problem` is empty when every operation was

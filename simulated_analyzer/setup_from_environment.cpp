@@ -1,4 +1,4 @@
-#include "simulated_analyzer/visa_dropin/setup_from_environment.h"
+#include "simulated_analyzer/setup_from_environment.h"
 
 #include <charconv>
 #include <chrono>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "simulated_analyzer/burst_signal.h"
-#include "simulated_analyzer/visa_dropin/fault_scenarios.h"
+#include "simulated_analyzer/fault_scenarios.h"
 
-namespace dropin {
+namespace sim {
 namespace {
 
 constexpr const char* FAULTS_VARIABLE = "TOLVANE_SIM_FAULTS";
@@ -134,4 +134,4 @@ EnvironmentSetup setupFromEnvironment(const char* (*lookup)(const char* name)) {
     return chosen;
 }
 
-}  // namespace dropin
+}  // namespace sim

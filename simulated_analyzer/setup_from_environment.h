@@ -8,7 +8,7 @@
 
 #include "simulated_analyzer/simulated_setup.h"
 
-namespace dropin {
+namespace sim {
 
 struct EnvironmentSetup {
     std::optional<sim::SimulatedSetup> setup;  // nothing when a variable is refused
@@ -19,4 +19,4 @@ struct EnvironmentSetup {
 // variable leaves its default.
 EnvironmentSetup setupFromEnvironment(const char* (*lookup)(const char* name));
 
-}  // namespace dropin
+}  // namespace sim

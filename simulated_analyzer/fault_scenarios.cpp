@@ -1,4 +1,4 @@
-#include "simulated_analyzer/visa_dropin/fault_scenarios.h"
+#include "simulated_analyzer/fault_scenarios.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 
 #include "simulated_analyzer/analyzer_device.h"
 
-namespace dropin {
+namespace sim {
 namespace {
 
 // The largest count a scenario takes: far beyond any block or message count of a run.
@@ -180,4 +180,4 @@ std::optional<std::string> applyFaultScenarios(std::string_view list, sim::Simul
     }
 }
 
-}  // namespace dropin
+}  // namespace sim

@@ -1,4 +1,4 @@
-#include "simulated_analyzer/visa_dropin/resource_search.h"
+#include "simulated_analyzer/resource_search.h"
 
 #include <cstring>
 #include <map>
@@ -9,7 +9,7 @@
 #include "simulated_analyzer/resource_name.h"
 #include "simulated_analyzer/simulated_bus.h"
 
-namespace dropin {
+namespace sim {
 namespace {
 
 // Longer expressions are refused: no client needs one, and the matcher's work stays small.
@@ -176,4 +176,4 @@ ViStatus parseResource(ViSession resourceManager, const char* resource, ViUInt16
     return VI_SUCCESS;
 }
 
-}  // namespace dropin
+}  // namespace sim

@@ -1,18 +1,20 @@
-#include "simulated_analyzer/visa_dropin/session_attributes.h"
+#include "simulated_analyzer/session_attributes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "simulated_analyzer/command_execution.h"
+#include "simulated_analyzer/resource_locks.h"
 #include "simulated_analyzer/resource_name.h"
+#include "simulated_analyzer/resource_search.h"
 #include "simulated_analyzer/simulated_bus.h"
-#include "simulated_analyzer/visa_dropin/resource_search.h"
 
-namespace dropin {
+namespace sim {
 namespace {
 
-enum class AttributeType { UInt8, Boolean, UInt16, UInt32, Text };
+enum class AttributeType { UInt8, Boolean, UInt16, Int16, UInt32, Text };
 
 using Session = sim::InstrumentSession;
 
@@ -22,7 +24,15 @@ struct AttributeRow {
     ViAttrState (*read)(const Session&);   // a number's value
     std::string (*readText)();             // a text's value
     void (*write)(Session&, ViAttrState);  // null: read-only
+    bool ofResourceManager = false;        // a resource manager's session has it too
 };
+
+// The version of the VISA interface these operations follow (5.8, as major, minor and
+// sub-minor in bits 20 to 31, 8 to 19 and 0 to 7), and this library's own version (1.0).
+constexpr ViAttrState SPECIFICATION_VERSION = 0x00500800U;
+constexpr ViAttrState IMPLEMENTATION_VERSION = 0x00100000U;
+// The library has no manufacturer identification registered for VISA: 0, "none".
+constexpr ViAttrState MANUFACTURER_ID = 0;
 
 // The field of the analyzer's *IDN? answer at `index`: manufacturer, model, serial, firmware.
 std::string identityField(std::size_t index) {
@@ -67,6 +77,21 @@ const AttributeRow ATTRIBUTES[] = {
      [](const Session&) -> ViAttrState { return sim::ANALYZER_PRIMARY_ADDRESS; }, nullptr, nullptr},
     {VI_ATTR_GPIB_SECONDARY_ADDR, AttributeType::UInt16,
      [](const Session&) -> ViAttrState { return VI_NO_SEC_ADDR; }, nullptr, nullptr},
+    {VI_ATTR_GPIB_REN_STATE, AttributeType::Int16,
+     [](const Session&) -> ViAttrState {
+         return static_cast<ViAttrState>(sim::busSessions().remoteEnableState);
+     },
+     nullptr, nullptr},
+    {VI_ATTR_RSRC_LOCK_STATE, AttributeType::UInt32,
+     [](const Session&) -> ViAttrState { return sim::lockState(); }, nullptr, nullptr},
+    {VI_ATTR_RSRC_SPEC_VERSION, AttributeType::UInt32,
+     [](const Session&) { return SPECIFICATION_VERSION; }, nullptr, nullptr, true},
+    {VI_ATTR_RSRC_IMPL_VERSION, AttributeType::UInt32,
+     [](const Session&) { return IMPLEMENTATION_VERSION; }, nullptr, nullptr, true},
+    {VI_ATTR_RSRC_MANF_ID, AttributeType::UInt16, [](const Session&) { return MANUFACTURER_ID; },
+     nullptr, nullptr, true},
+    {VI_ATTR_RSRC_MANF_NAME, AttributeType::Text, nullptr, [] { return identityField(0); }, nullptr,
+     true},
 };
 
 const AttributeRow* findAttribute(ViAttr attribute) {
@@ -82,6 +107,7 @@ ViAttrState highestValue(AttributeType type) {
         case AttributeType::Boolean:
             return VI_TRUE;
         case AttributeType::UInt16:
+        case AttributeType::Int16:
             return 0xFFFFU;
         case AttributeType::UInt32:
         case AttributeType::Text:
@@ -107,7 +133,7 @@ ViStatus getSessionAttribute(ViObject session, ViAttr attribute, void* value) {
         return VI_ERROR_USER_BUF;
     }
     const AttributeRow* row = findAttribute(attribute);
-    if (row == nullptr || instrument == nullptr) {
+    if (row == nullptr || (instrument == nullptr && !row->ofResourceManager)) {
         return VI_ERROR_NSUP_ATTR;
     }
     if (row->type == AttributeType::Text) {
@@ -115,7 +141,7 @@ ViStatus getSessionAttribute(ViObject session, ViAttr attribute, void* value) {
         std::memcpy(value, text.c_str(), text.size() + 1U);
         return VI_SUCCESS;
     }
-    const ViAttrState number = row->read(*instrument);
+    const ViAttrState number = row->read(instrument != nullptr ? *instrument : Session{});
     switch (row->type) {
         case AttributeType::UInt8:
             storeAs<ViUInt8>(value, number);
@@ -126,6 +152,9 @@ ViStatus getSessionAttribute(ViObject session, ViAttr attribute, void* value) {
         case AttributeType::UInt16:
             storeAs<ViUInt16>(value, number);
             break;
+        case AttributeType::Int16:
+            storeAs<std::int16_t>(value, number);
+            break;
         case AttributeType::UInt32:
         case AttributeType::Text:
             storeAs<ViUInt32>(value, number);
@@ -135,12 +164,18 @@ ViStatus getSessionAttribute(ViObject session, ViAttr attribute, void* value) {
 }
 
 ViStatus setSessionAttribute(ViObject session, ViAttr attribute, ViAttrState value) {
-    Session* instrument = sim::openInstrumentSession(session);
-    if (instrument == nullptr && !sim::isOpenResourceManager(session)) {
-        return VI_ERROR_INV_OBJECT;
+    if (sim::isOpenResourceManager(session)) {
+        const AttributeRow* row = findAttribute(attribute);
+        return row != nullptr && row->ofResourceManager ? VI_ERROR_ATTR_READONLY
+                                                        : VI_ERROR_NSUP_ATTR;
     }
+    const InstrumentAccess access = accessInstrument(session);
+    if (access.status != VI_SUCCESS) {
+        return access.status == VI_ERROR_INV_SESSION ? VI_ERROR_INV_OBJECT : access.status;
+    }
+    Session* instrument = sim::openInstrumentSession(session);
     const AttributeRow* row = findAttribute(attribute);
-    if (row == nullptr || instrument == nullptr) {
+    if (row == nullptr) {
         return VI_ERROR_NSUP_ATTR;
     }
     if (row->write == nullptr) {
@@ -153,4 +188,4 @@ ViStatus setSessionAttribute(ViObject session, ViAttr attribute, ViAttrState val
     return VI_SUCCESS;
 }
 
-}  // namespace dropin
+}  // namespace sim

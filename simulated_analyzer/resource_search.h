@@ -7,7 +7,7 @@
 
 #include "instrument_io/visa_client_interface.h"
 
-namespace dropin {
+namespace sim {
 
 // The analyzer's canonical resource name.
 std::string analyzerResourceName();
@@ -35,4 +35,4 @@ ViStatus parseResource(ViSession resourceManager, const char* resource, ViUInt16
                        ViUInt16* interfaceNumber, ViChar* resourceClass, ViChar* canonicalName,
                        ViChar* alias);
 
-}  // namespace dropin
+}  // namespace sim

@@ -9,11 +9,11 @@
 
 #include "simulated_analyzer/simulated_setup.h"
 
-namespace dropin {
+namespace sim {
 
 // Puts the comma-separated list of scenarios (each "name" or "name:value", blanks around
 // them ignored) onto `setup`. Nothing when every one applies; otherwise one sentence naming
 // the first that does not and why.
 std::optional<std::string> applyFaultScenarios(std::string_view list, sim::SimulatedSetup& setup);
 
-}  // namespace dropin
+}  // namespace sim
