@@ -4,7 +4,10 @@
 Run as: pyvisa_client_test.py PATH_TO_LIBVISA.SO
 It lists, parses and opens the analyzer, sets the timeout and terminations, writes, reads,
 queries, takes the burst measurement with a service-request wait and the binary-values
-reader, polls the status byte, meets a timeout and an undefined header, clears and closes.
+reader, polls the status byte, meets a timeout and an undefined header, clears and closes;
+locks the analyzer exclusively and shared with a key against a second session, triggers it,
+has a handler called for its service request, reads the library's own attributes, closes no
+object and calls an operation the library does not have.
 """
 import math
 import sys
@@ -103,6 +106,72 @@ class PyvisaClientTest(unittest.TestCase):
         self.analyzer.timeout = 100
         with self.assertRaises(errors.VisaIOError):
             self.analyzer.read()
+
+
+    def test_locks_keep_another_session_out(self):
+        other = self.rm.open_resource("GPIB0::18::INSTR", read_termination="\n",
+                                      write_termination="\n")
+        try:
+            self.analyzer.lock_excl(timeout=0)
+            self.assertEqual(self.analyzer.lock_state, constants.AccessModes.exclusive_lock)
+            self.assertEqual(self.analyzer.query("*ESE?"), "0")
+            with self.assertRaises(errors.VisaIOError) as raised:
+                other.write("*ESE 1")
+            self.assertEqual(raised.exception.error_code,
+                             constants.StatusCode.error_resource_locked)
+            with self.assertRaises(errors.VisaIOError) as raised:
+                other.lock_excl(timeout=30)
+            self.assertEqual(raised.exception.error_code, constants.StatusCode.error_timeout)
+            self.analyzer.unlock()
+            self.assertEqual(other.query("*ESE?"), "0")
+
+            key = self.analyzer.lock(timeout=0, requested_key="bench-3")
+            self.assertEqual(key, b"bench-3")
+            with self.assertRaises(errors.VisaIOError):
+                other.query("*ESE?")
+            self.assertEqual(other.lock(timeout=0, requested_key=key), key)
+            self.assertEqual(other.query("*ESE?"), "0")
+            other.unlock()
+            self.analyzer.unlock()
+            with self.analyzer.lock_context(timeout=0):
+                self.assertEqual(self.analyzer.query("*ESE?"), "0")
+            self.assertEqual(other.query("*ESE?"), "0")
+        finally:
+            other.close()
+
+    def test_the_trigger_starts_a_capture(self):
+        self.analyzer.write(":CONF:WAV;:WAV:SWE:TIME 0.02")
+        self.analyzer.assert_trigger()
+        self.assertEqual(self.analyzer.query("*OPC?"), "1")
+        self.assertEqual(self.analyzer.query("SYST:ERR?"), '+0,"No error"')
+
+    def test_a_handler_is_called_for_the_service_request(self):
+        calls = []
+
+        def handler(session, event_type, context, user_handle):
+            calls.append((session, event_type))
+
+        service_request = constants.EventType.service_request
+        self.analyzer.install_handler(service_request, handler)
+        self.analyzer.enable_event(service_request, constants.EventMechanism.handler)
+        self.analyzer.write("*SRE 16;*IDN?")
+        # The request is seen within the next call, which runs the handler.
+        self.assertEqual(self.analyzer.stb & MAV, MAV)
+        self.assertEqual(calls, [(self.analyzer.session, service_request)])
+        self.analyzer.read()
+        self.analyzer.disable_event(service_request, constants.EventMechanism.handler)
+        self.analyzer.uninstall_handler(service_request, handler)
+
+    def test_the_library_names_itself_and_refuses_what_it_lacks(self):
+        self.assertEqual(self.analyzer.spec_version, 0x00500800)  # 5.8
+        self.assertEqual(self.analyzer.implementation_version, 0x00100000)  # 1.0
+        self.assertEqual(self.analyzer.resource_manufacturer_name, "Tolvane")
+        self.assertEqual(self.analyzer.lock_state, constants.AccessModes.no_lock)
+        self.assertEqual(self.rm.visalib.close(0), constants.StatusCode.warning_null_object)
+        with self.assertRaises(errors.VisaIOError) as raised:
+            self.rm.visalib.gpib_send_ifc(self.analyzer.session)
+        self.assertEqual(raised.exception.error_code,
+                         constants.StatusCode.error_nonsupported_operation)
 
 
 if __name__ == "__main__":
