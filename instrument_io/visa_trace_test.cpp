@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "clock/clock.h"
-#include "simulated_analyzer/analyzer_fixture.h"
 #include "simulated_analyzer/simulated_bus.h"
 #include "simulated_analyzer/simulated_setup.h"
+#include "simulated_analyzer/testing/analyzer_fixture.h"
 
 namespace tolvane {
 namespace {
 
 constexpr Microseconds POLL_INTERVAL{20000};
 // The program's set-up commands, sent as it sends them: with "%s\n".
-const std::string SETUP(sim::testing::SETUP_MESSAGE.substr(0,
-                                                           sim::testing::SETUP_MESSAGE.size() - 1));
+const std::string SETUP(sim::fixtures::SETUP_MESSAGE.substr(0, sim::fixtures::SETUP_MESSAGE.size() -
+                                                                   1));
 
 // What the caller of the operations saw: each status and each value or byte handed back.
 using Observations = std::vector<std::string>;

@@ -2,9 +2,9 @@
 // answering. The faults of the open and the close are shown with the open and the sessions.
 #include <gtest/gtest.h>
 
-#include "simulated_analyzer/bus_fixture.h"
+#include "simulated_analyzer/testing/bus_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 constexpr tolvane::Microseconds TIMEOUT_US = std::chrono::milliseconds(2000);
@@ -60,4 +60,4 @@ TEST_F(BusFaultTest, ADeviceThatStopsAnsweringTimesOutEveryLaterTransfer) {
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

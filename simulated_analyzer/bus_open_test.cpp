@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bus_fixture.h"
+#include "simulated_analyzer/testing/bus_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 struct OpenCase {
@@ -118,4 +118,4 @@ TEST_F(OpenTest, TheResourceManagerAnnouncesASimulatedAnalyzerOnlyWhenAsked) {
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

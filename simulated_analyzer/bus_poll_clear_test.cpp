@@ -2,9 +2,9 @@
 // byte and is counted; a clear empties what the analyzer had ready to send.
 #include <gtest/gtest.h>
 
-#include "simulated_analyzer/bus_fixture.h"
+#include "simulated_analyzer/testing/bus_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 constexpr ViUInt16 MAV = 0x10;
@@ -40,4 +40,4 @@ TEST_F(PollClearTest, ADeviceClearDiscardsTheReplyThatWasReady) {
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "simulated_analyzer/bus_fixture.h"
+#include "simulated_analyzer/testing/bus_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 using namespace std::chrono_literals;
@@ -49,4 +49,4 @@ TEST_F(QueryTest, AReplyWithNoIntegerIsAnErrorAndLeavesTheOutValueUntouched) {
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

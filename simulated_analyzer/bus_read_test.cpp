@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bus_fixture.h"
+#include "simulated_analyzer/testing/bus_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 using namespace std::chrono_literals;
@@ -152,4 +152,4 @@ TEST_F(ReadTest, AReplyCutShortGivesTheBytesReceivedThenATimeout) {
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bus_fixture.h"
+#include "simulated_analyzer/testing/bus_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 struct InstrumentOperation {
@@ -143,4 +143,4 @@ TEST_F(SessionsTest, AFailingCloseOfTheResourceManagerStillReleasesItsSessions) 
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "simulated_analyzer/bus_fixture.h"
+#include "simulated_analyzer/testing/bus_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 using namespace std::chrono_literals;
@@ -83,4 +83,4 @@ TEST_F(TimeoutTest, ATimeoutBeyondThirtyTwoBitsOfMillisecondsIsRefused) {
 #endif
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/bus_fixture.h"
+#include "simulated_analyzer/testing/bus_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 using WriteTest = BusTest;
@@ -75,4 +75,4 @@ TEST_F(WriteTest, ResettingTheBusForgetsWhatWasSentAndPolled) {
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "power/power_dbm.h"
-#include "simulated_analyzer/analyzer_fixture.h"
 #include "simulated_analyzer/burst_signal.h"
+#include "simulated_analyzer/testing/analyzer_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 using namespace std::chrono_literals;
@@ -171,4 +171,4 @@ TEST(CompressBlock, WithoutACaptureSinceResetTheQueryIsRefused) {
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/analyzer_fixture.h"
 #include "simulated_analyzer/command_execution.h"
+#include "simulated_analyzer/testing/analyzer_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 using namespace std::chrono_literals;
@@ -142,4 +142,4 @@ TEST(DeviceFaults, AnErrorQueueThatNeverAnswersTakesTheQueryAndStaysSilent) {
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "simulated_analyzer/analyzer_fixture.h"
+#include "simulated_analyzer/testing/analyzer_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 bool isErrorEntry(const std::string& reply) {
@@ -99,4 +99,4 @@ TEST(Robustness, ComputeBoundsHoldForAllTheQueriesOfOneTransfer) {
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

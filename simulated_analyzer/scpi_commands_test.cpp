@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/analyzer_fixture.h"
 #include "simulated_analyzer/command_execution.h"
+#include "simulated_analyzer/testing/analyzer_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 // The numbers of the entries in the error queue, oldest first.
@@ -156,4 +156,4 @@ TEST(ScpiCommands, ErrorEntriesAreNumberCommaQuotedTextAndLineFeed) {
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

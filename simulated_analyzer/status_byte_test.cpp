@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "simulated_analyzer/analyzer_fixture.h"
 #include "simulated_analyzer/command_execution.h"
 #include "simulated_analyzer/error_queue.h"
+#include "simulated_analyzer/testing/analyzer_fixture.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 namespace {
 
 using namespace std::chrono_literals;
@@ -166,4 +166,4 @@ TEST(DeviceClear, EmptiesInputAndOutputAndKeepsSettingsAndQueue) {
 }
 
 }  // namespace
-}  // namespace sim::testing
+}  // namespace sim::fixtures

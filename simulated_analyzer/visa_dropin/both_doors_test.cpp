@@ -19,7 +19,7 @@
 #include "simulated_analyzer/simulated_operations.h"
 #include "simulated_analyzer/visa_dropin/testing/dropin_library.h"
 
-namespace dropin::testing {
+namespace dropin::fixtures {
 namespace {
 
 ViStatus TOLVANE_VISA_VARARGS inProcessScanf(ViSession session, const char* format, ...) {
@@ -281,4 +281,4 @@ TEST(BothDoors, EveryCallGivesTheSameAnswerInProcessAndThroughTheLibrary) {
 }
 
 }  // namespace
-}  // namespace dropin::testing
+}  // namespace dropin::fixtures

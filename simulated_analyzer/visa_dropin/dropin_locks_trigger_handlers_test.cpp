@@ -10,7 +10,7 @@
 
 #include "simulated_analyzer/visa_dropin/testing/dropin_fixture.h"
 
-namespace dropin::testing {
+namespace dropin::fixtures {
 namespace {
 
 // Short lock timeouts keep the waits of the tests small on the real clock.
@@ -232,4 +232,4 @@ TEST_F(UnsupportedOperationTest, TheRestOfTheInterfaceAnswersThatItIsNotSupporte
 }
 
 }  // namespace
-}  // namespace dropin::testing
+}  // namespace dropin::fixtures

@@ -10,7 +10,7 @@
 
 #include "simulated_analyzer/visa_dropin/testing/dropin_fixture.h"
 
-namespace dropin::testing {
+namespace dropin::fixtures {
 namespace {
 
 constexpr const char* IDENTITY = "Tolvane,Simulated Signal Analyzer,SIM-0001,1.0\n";
@@ -487,4 +487,4 @@ TEST_F(SessionTest, ClearFlushRemoteEnableStatusTextsAndClose) {
 }
 
 }  // namespace
-}  // namespace dropin::testing
+}  // namespace dropin::fixtures

@@ -12,7 +12,7 @@
 
 #include "simulated_analyzer/visa_dropin/testing/dropin_library.h"
 
-namespace dropin::testing {
+namespace dropin::fixtures {
 namespace {
 
 constexpr int CLIENT_THREADS = 4;
@@ -77,4 +77,4 @@ TEST(DropinThreadsTest, ClientsSharingTheLibraryEachGetTheirOwnAnswers) {
 }
 
 }  // namespace
-}  // namespace dropin::testing
+}  // namespace dropin::fixtures

@@ -15,8 +15,8 @@ namespace {
 constexpr const char* IDN_QUERY = "*IDN?\n";
 
 void idnRoundTripThroughTheDropin(benchmark::State& state) {
-    const dropin::testing::DropinLibrary& visa =
-        dropin::testing::dropinLibrary(TOLVANE_DROPIN_FILE);
+    const dropin::fixtures::DropinLibrary& visa =
+        dropin::fixtures::dropinLibrary(TOLVANE_DROPIN_FILE);
     ViSession manager = VI_NULL;
     ViSession analyzer = VI_NULL;
     if (!visa.problem.empty() || visa.viOpenDefaultRM(&manager) != VI_SUCCESS ||

@@ -11,7 +11,7 @@
 
 #include "simulated_analyzer/visa_dropin/testing/dropin_library.h"
 
-namespace dropin::testing {
+namespace dropin::fixtures {
 
 class DropinTest : public ::testing::Test {
   protected:
@@ -68,4 +68,4 @@ inline ViStatus vQueryf(const DropinLibrary& visa, ViSession session, const char
     return status;
 }
 
-}  // namespace dropin::testing
+}  // namespace dropin::fixtures

@@ -1,6 +1,6 @@
 #include "simulated_analyzer/visa_dropin/testing/dropin_library.h"
 
-namespace dropin::testing {
+namespace dropin::fixtures {
 namespace {
 
 template <typename Function>
@@ -64,4 +64,4 @@ const DropinLibrary& dropinLibrary(const std::string& path) {
     return loaded;
 }
 
-}  // namespace dropin::testing
+}  // namespace dropin::fixtures

@@ -8,7 +8,7 @@
 #include "instrument_io/visa_client_interface.h"
 #include "simulated_analyzer/visa_dropin/dropin_operations.h"
 
-namespace dropin::testing {
+namespace dropin::fixtures {
 
 struct DropinLibrary {
     tolvane::DynamicLibrary library;
@@ -53,4 +53,4 @@ struct DropinLibrary {
 // found.
 const DropinLibrary& dropinLibrary(const std::string& path);
 
-}  // namespace dropin::testing
+}  // namespace dropin::fixtures

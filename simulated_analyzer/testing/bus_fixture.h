@@ -10,7 +10,7 @@
 #include "simulated_analyzer/simulated_bus.h"
 #include "simulated_analyzer/simulated_operations.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 
 class BusTest : public ::testing::Test {
   protected:
@@ -31,4 +31,4 @@ class BusTest : public ::testing::Test {
     ViStatus openStatus = VI_SUCCESS;
 };
 
-}  // namespace sim::testing
+}  // namespace sim::fixtures

@@ -10,7 +10,7 @@
 #include "simulated_analyzer/analyzer_device.h"
 #include "simulated_analyzer/simulated_setup.h"
 
-namespace sim::testing {
+namespace sim::fixtures {
 
 inline SimulatedSetup setupWith(DeviceFaults faults) {
     SimulatedSetup setup;
@@ -125,4 +125,4 @@ inline DecodedBlock decodeBlock(const std::string& reply, bool leastSignificantF
     return decoded;
 }
 
-}  // namespace sim::testing
+}  // namespace sim::fixtures
