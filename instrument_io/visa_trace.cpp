@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "instrument_io/visa_status.h"
-#include "text/conversion_specification.h"
+#include "text/conversion_directive.h"
 #include "text/printf_conversions.h"
 #include "text/quoted_bytes.h"
 #include "text/scanf_conversions.h"
@@ -118,14 +118,13 @@ PrintfArguments printfArguments(const char* format) {
     PrintfArguments found = PrintfArguments::None;
     const bool known = walkFormat(
         format, FormatKind::Write, [](char) { return true; },
-        [&](const ConversionSpecification& specification) {
-            const std::optional<PrintfArgument> argument = printfArgument(specification);
+        [&](const ConversionDirective& directive) {
+            const std::optional<PrintfArgument> argument = printfArgument(directive);
             if (!argument) {
                 return false;
             }
-            const bool fromArguments =
-                specification.width.kind == FieldSize::Kind::FromArguments ||
-                specification.precision.kind == FieldSize::Kind::FromArguments;
+            const bool fromArguments = directive.width.kind == FieldSize::Kind::FromArguments ||
+                                       directive.precision.kind == FieldSize::Kind::FromArguments;
             found = found == PrintfArguments::None && !fromArguments ? passedAs(*argument)
                                                                      : PrintfArguments::Several;
             return true;

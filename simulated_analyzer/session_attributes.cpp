@@ -29,7 +29,7 @@ struct AttributeRow {
 
 // The version of the VISA interface these operations follow (5.8, as major, minor and
 // sub-minor in bits 20 to 31, 8 to 19 and 0 to 7), and this library's own version (1.0).
-constexpr ViAttrState SPECIFICATION_VERSION = 0x00500800U;
+constexpr ViAttrState VISA_VERSION = 0x00500800U;
 constexpr ViAttrState IMPLEMENTATION_VERSION = 0x00100000U;
 // The library has no manufacturer identification registered for VISA: 0, "none".
 constexpr ViAttrState MANUFACTURER_ID = 0;
@@ -84,8 +84,8 @@ const AttributeRow ATTRIBUTES[] = {
      nullptr, nullptr},
     {VI_ATTR_RSRC_LOCK_STATE, AttributeType::UInt32,
      [](const Session&) -> ViAttrState { return sim::lockState(); }, nullptr, nullptr},
-    {VI_ATTR_RSRC_SPEC_VERSION, AttributeType::UInt32,
-     [](const Session&) { return SPECIFICATION_VERSION; }, nullptr, nullptr, true},
+    {VI_ATTR_RSRC_SPEC_VERSION, AttributeType::UInt32, [](const Session&) { return VISA_VERSION; },
+     nullptr, nullptr, true},
     {VI_ATTR_RSRC_IMPL_VERSION, AttributeType::UInt32,
      [](const Session&) { return IMPLEMENTATION_VERSION; }, nullptr, nullptr, true},
     {VI_ATTR_RSRC_MANF_ID, AttributeType::UInt16, [](const Session&) { return MANUFACTURER_ID; },

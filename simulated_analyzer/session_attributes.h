@@ -9,7 +9,7 @@ namespace sim {
 
 // viGetAttribute on a session: the value is written as the attribute's own type (ViUInt8,
 // ViBoolean, ViUInt16, ViInt16, ViUInt32 or a text of at most VI_FIND_BUFLEN characters with
-// its NUL). A resource manager's session has the library's attributes (specification and
+// its NUL). A resource manager's session has the library's attributes (VISA version,
 // implementation version, manufacturer name and id). VI_ERROR_INV_OBJECT for a handle that is
 // no open session, VI_ERROR_USER_BUF for a null value pointer, VI_ERROR_NSUP_ATTR for an
 // attribute the session does not have.

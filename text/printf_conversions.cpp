@@ -56,7 +56,7 @@ bool appendFormatted(std::string& text, const std::string& pieceFormat, T value)
 // replaced by the value it takes from the arguments. A negative precision taken so counts as
 // none, as printf takes it; a negative width is a '-' flag and the width, which the digits
 // with their sign already say.
-std::string pieceFormatOf(const ConversionSpecification& s, std::va_list* arguments) {
+std::string pieceFormatOf(const ConversionDirective& s, std::va_list* arguments) {
     std::string piece = "%" + s.flags;
     if (s.width.kind == FieldSize::Kind::FromArguments) {
         piece += std::to_string(va_arg(*arguments, int));
@@ -76,8 +76,7 @@ std::string pieceFormatOf(const ConversionSpecification& s, std::va_list* argume
     return piece;
 }
 
-bool appendConversion(std::string& text, const ConversionSpecification& s,
-                      std::va_list* arguments) {
+bool appendConversion(std::string& text, const ConversionDirective& s, std::va_list* arguments) {
     const std::optional<PrintfArgument> argument = printfArgument(s);
     if (!argument) {
         return false;
@@ -125,7 +124,7 @@ bool appendConversion(std::string& text, const ConversionSpecification& s,
     return false;
 }
 
-// The text of a format, each conversion appended by `append(text, specification)`; nothing
+// The text of a format, each conversion appended by `append(text, directive)`; nothing
 // for a null format or when a conversion cannot be read or appended.
 template <typename Append>
 std::optional<std::string> formatted(const char* format, Append append) {
@@ -139,13 +138,13 @@ std::optional<std::string> formatted(const char* format, Append append) {
             text += c;
             return true;
         },
-        [&](const ConversionSpecification& s) { return append(text, s); });
+        [&](const ConversionDirective& s) { return append(text, s); });
     return complete ? std::optional(text) : std::nullopt;
 }
 
 }  // namespace
 
-std::optional<PrintfArgument> printfArgument(const ConversionSpecification& s) {
+std::optional<PrintfArgument> printfArgument(const ConversionDirective& s) {
     switch (s.conversion) {
         case 'd':
         case 'i':
@@ -198,13 +197,13 @@ std::optional<std::string> formatMessage(const char* format, std::va_list argume
 }
 
 std::optional<std::string> formatTakingArguments(const char* format, std::va_list* arguments) {
-    return formatted(format, [arguments](std::string& text, const ConversionSpecification& s) {
+    return formatted(format, [arguments](std::string& text, const ConversionDirective& s) {
         return appendConversion(text, s, arguments);
     });
 }
 
 std::optional<std::string> formatWithoutArguments(const char* format) {
-    return formatted(format, [](std::string&, const ConversionSpecification&) { return false; });
+    return formatted(format, [](std::string&, const ConversionDirective&) { return false; });
 }
 
 }  // namespace tolvane

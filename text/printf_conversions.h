@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "text/conversion_specification.h"
+#include "text/conversion_directive.h"
 
 namespace tolvane {
 
@@ -36,7 +36,7 @@ enum class PrintfArgument {
 
 // Nothing for "%%", which takes nothing, and for a conversion the C printf rules do not know
 // with that length modifier (%n among them, and VISA's own, such as %b).
-std::optional<PrintfArgument> printfArgument(const ConversionSpecification& specification);
+std::optional<PrintfArgument> printfArgument(const ConversionDirective& directive);
 
 // The text `format` gives with the arguments at the front of `*arguments`, which is left just
 // after the last one taken. Nothing when the format is null, holds a conversion

@@ -91,7 +91,7 @@ TEST(FormatWithoutArguments, IsTheTextOfAFormatWithNoConversion) {
 
 TEST(PrintfArgumentOfAConversion, IsWhatTheConversionTakes) {
     struct ArgumentCase {
-        const char* specification;
+        const char* directive;
         std::optional<PrintfArgument> argument;
     };
     const std::vector<ArgumentCase> cases = {
@@ -121,10 +121,10 @@ TEST(PrintfArgumentOfAConversion, IsWhatTheConversionTakes) {
         {"b", std::nullopt},
     };
     for (const ArgumentCase& c : cases) {
-        const char* p = c.specification;
-        const std::optional<ConversionSpecification> s = readWriteSpecification(p);
-        ASSERT_TRUE(s.has_value()) << c.specification;
-        EXPECT_EQ(printfArgument(*s), c.argument) << c.specification;
+        const char* p = c.directive;
+        const std::optional<ConversionDirective> s = readWriteDirective(p);
+        ASSERT_TRUE(s.has_value()) << c.directive;
+        EXPECT_EQ(printfArgument(*s), c.argument) << c.directive;
     }
 }
 

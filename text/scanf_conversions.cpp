@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "text/conversion_specification.h"
+#include "text/conversion_directive.h"
 
 namespace tolvane {
 namespace {
@@ -35,7 +35,7 @@ bool isReal(char conversion) {
 }
 
 // The conversions scanReply reads, with the length modifiers each takes.
-bool isRead(const ConversionSpecification& c) {
+bool isRead(const ConversionDirective& c) {
     if (isText(c.conversion)) {
         return c.length == LengthModifier::None;
     }
@@ -72,7 +72,7 @@ class Scanner {
         return true;
     }
 
-    bool convert(const ConversionSpecification& c) {
+    bool convert(const ConversionDirective& c) {
         switch (c.conversion) {
             case 'd':
             case 'i':
@@ -104,19 +104,19 @@ class Scanner {
     std::va_list* arguments_;
 
     // A width of 0 is taken as none.
-    static bool hasWidth(const ConversionSpecification& c) {
+    static bool hasWidth(const ConversionDirective& c) {
         return c.width.kind == FieldSize::Kind::Written && c.width.value > 0;
     }
 
-    static std::size_t width(const ConversionSpecification& c) {
+    static std::size_t width(const ConversionDirective& c) {
         return static_cast<std::size_t>(c.width.value);
     }
 
-    static std::size_t limitTo(const ConversionSpecification& c, std::size_t count) {
+    static std::size_t limitTo(const ConversionDirective& c, std::size_t count) {
         return hasWidth(c) ? std::min(count, width(c)) : count;
     }
 
-    bool text(const ConversionSpecification& c, std::size_t count) {
+    bool text(const ConversionDirective& c, std::size_t count) {
         if (count == 0 && c.conversion != 't') {
             return false;
         }
@@ -142,7 +142,7 @@ class Scanner {
         return true;
     }
 
-    bool integer(const ConversionSpecification& c) {
+    bool integer(const ConversionDirective& c) {
         skipSpace();
         const std::string_view field = rest_.substr(0, limitTo(c, rest_.size()));
         // from_chars takes a minus sign but not a plus sign.
@@ -185,7 +185,7 @@ class Scanner {
         return true;
     }
 
-    bool real(const ConversionSpecification& c) {
+    bool real(const ConversionDirective& c) {
         skipSpace();
         const std::string field(rest_.substr(0, limitTo(c, rest_.size())));
         if (field.empty() || isSpace(field.front())) {
@@ -243,7 +243,7 @@ bool scanReply(std::string_view reply, const char* format, std::va_list* argumen
             }
             return scanner.literal(c);
         },
-        [&](const ConversionSpecification& c) { return isRead(c) && scanner.convert(c); });
+        [&](const ConversionDirective& c) { return isRead(c) && scanner.convert(c); });
 }
 
 std::optional<int> storedValueCount(const char* format) {
@@ -253,7 +253,7 @@ std::optional<int> storedValueCount(const char* format) {
     int count = 0;
     const bool known = walkFormat(
         format, FormatKind::Read, [](char) { return true; },
-        [&](const ConversionSpecification& c) {
+        [&](const ConversionDirective& c) {
             if (c.sized || std::strchr("diouxXcsfFeEgGaAp[ntT", c.conversion) == nullptr) {
                 return false;
             }

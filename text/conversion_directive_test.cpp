@@ -1,4 +1,4 @@
-#include "text/conversion_specification.h"
+#include "text/conversion_directive.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@ namespace {
 
 using Kind = FieldSize::Kind;
 
-// A specification written out field by field, so that a case names each field it expects.
-std::string described(const ConversionSpecification& s) {
+// A directive written out field by field, so that a case names each field it expects.
+std::string described(const ConversionDirective& s) {
     auto size = [](const FieldSize& f) {
         return f.kind == Kind::Absent          ? std::string("-")
                : f.kind == Kind::FromArguments ? std::string("*")
@@ -31,10 +31,10 @@ std::string described(const ConversionSpecification& s) {
 struct Case {
     const char* format;  // what follows the '%'
     const char* expected;
-    const char* rest;  // what is left after the specification
+    const char* rest;  // what is left after the directive
 };
 
-TEST(WriteConversionSpecification, IsReadFieldByField) {
+TEST(WriteConversionDirective, IsReadFieldByField) {
     const std::vector<Case> cases = {
         {"d", "flags[] width - precision - length[] d", ""},
         {"%", "flags[] width - precision - length[] %", ""},
@@ -55,14 +55,14 @@ TEST(WriteConversionSpecification, IsReadFieldByField) {
     };
     for (const Case& c : cases) {
         const char* p = c.format;
-        const std::optional<ConversionSpecification> s = readWriteSpecification(p);
+        const std::optional<ConversionDirective> s = readWriteDirective(p);
         ASSERT_TRUE(s.has_value()) << c.format;
         EXPECT_EQ(described(*s), c.expected) << c.format;
         EXPECT_STREQ(p, c.rest) << c.format;
     }
 }
 
-TEST(ReadConversionSpecification, IsReadFieldByField) {
+TEST(ReadConversionDirective, IsReadFieldByField) {
     const std::vector<Case> cases = {
         {"ld,", "flags[] width - precision - length[l] d", ","},
         {"*s %T", "flags[] suppressed width - precision - length[] s", " %T"},
@@ -81,21 +81,21 @@ TEST(ReadConversionSpecification, IsReadFieldByField) {
     };
     for (const Case& c : cases) {
         const char* p = c.format;
-        const std::optional<ConversionSpecification> s = readReadSpecification(p);
+        const std::optional<ConversionDirective> s = readReadDirective(p);
         ASSERT_TRUE(s.has_value()) << c.format;
         EXPECT_EQ(described(*s), c.expected) << c.format;
         EXPECT_STREQ(p, c.rest) << c.format;
     }
 }
 
-TEST(ConversionSpecification, IsNoneWhenCutShortOrTooWide) {
+TEST(ConversionDirective, IsNoneWhenCutShortOrTooWide) {
     for (const char* format : {"", "-5", "5.", "ll", "2147483648d", "1.99999999999f"}) {
         const char* p = format;
-        EXPECT_FALSE(readWriteSpecification(p).has_value()) << "write: " << format;
+        EXPECT_FALSE(readWriteDirective(p).has_value()) << "write: " << format;
     }
     for (const char* format : {"", "*", "#5", "l", "99999999999s", "[abc", "[^]"}) {
         const char* p = format;
-        EXPECT_FALSE(readReadSpecification(p).has_value()) << "read: " << format;
+        EXPECT_FALSE(readReadDirective(p).has_value()) << "read: " << format;
     }
 }
 

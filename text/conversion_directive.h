@@ -1,10 +1,10 @@
-// One conversion specification of a printf or scanf format, read once for every part of the
+// One conversion directive of a printf or scanf format, read once for every part of the
 // program and the simulated analyzer that formats a message or takes a reply apart: the I/O
 // trace, the formatted writes and the formatted reads and queries.
 //
-// A write (printf) specification: '%', flags ("-+ #0"), a width, a precision after '.', a
+// A write (printf) directive: '%', flags ("-+ #0"), a width, a precision after '.', a
 // length modifier and the conversion character. A width or precision is digits or '*' (taken
-// from the arguments). A read (scanf) specification: '%', '*' (read without storing), '#'
+// from the arguments). A read (scanf) directive: '%', '*' (read without storing), '#'
 // (VISA's sized buffer: its size comes before it among the arguments), a width in digits, a
 // length modifier and the conversion character; a '[' conversion holds its set of characters,
 // and a 't' is VISA's %t conversion unless an integer conversion follows it.
@@ -26,7 +26,7 @@ struct FieldSize {
     int value = 0;  // when Written
 };
 
-struct ConversionSpecification {
+struct ConversionDirective {
     std::string flags;        // write formats: the flags as written, each of "-+ #0"
     bool suppressed = false;  // read formats: '*'
     bool sized = false;       // read formats: '#'
@@ -37,19 +37,19 @@ struct ConversionSpecification {
     std::string scanSet;     // read formats, conversion '[': what stands between the brackets
 };
 
-// The specification of a write format that starts just after a '%' at `p`, which is left just
+// The directive of a write format that starts just after a '%' at `p`, which is left just
 // after it. Nothing when the format ends before the conversion character or a width or
 // precision in digits does not fit an int.
-std::optional<ConversionSpecification> readWriteSpecification(const char*& p);
+std::optional<ConversionDirective> readWriteDirective(const char*& p);
 
-// The same for a read format; a '[' without its closing ']' is no specification either.
-std::optional<ConversionSpecification> readReadSpecification(const char*& p);
+// The same for a read format; a '[' without its closing ']' is no directive either.
+std::optional<ConversionDirective> readReadDirective(const char*& p);
 
 enum class FormatKind { Write, Read };
 
 // Walks a format from its start: `onText(c)` for each character outside a conversion ("%%"
-// gives one '%'), `onConversion(specification)` for each conversion. Stops at the first call
-// that returns false, or at a specification that cannot be read, and returns false then;
+// gives one '%'), `onConversion(directive)` for each conversion. Stops at the first call
+// that returns false, or at a directive that cannot be read, and returns false then;
 // true when the whole format was walked. A null format is walked as an empty one.
 template <typename OnText, typename OnConversion>
 bool walkFormat(const char* format, FormatKind kind, OnText onText, OnConversion onConversion) {
@@ -66,9 +66,9 @@ bool walkFormat(const char* format, FormatKind kind, OnText onText, OnConversion
             continue;
         }
         ++p;
-        const std::optional<ConversionSpecification> specification =
-            kind == FormatKind::Write ? readWriteSpecification(p) : readReadSpecification(p);
-        if (!specification || !onConversion(*specification)) {
+        const std::optional<ConversionDirective> directive =
+            kind == FormatKind::Write ? readWriteDirective(p) : readReadDirective(p);
+        if (!directive || !onConversion(*directive)) {
             return false;
         }
     }

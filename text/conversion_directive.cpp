@@ -1,4 +1,4 @@
-#include "text/conversion_specification.h"
+#include "text/conversion_directive.h"
 
 #include <climits>
 #include <cstring>
@@ -90,58 +90,58 @@ bool readScanSet(const char*& p, std::string& set) {
 
 }  // namespace
 
-std::optional<ConversionSpecification> readWriteSpecification(const char*& p) {
-    ConversionSpecification specification;
+std::optional<ConversionDirective> readWriteDirective(const char*& p) {
+    ConversionDirective directive;
     while (*p != '\0' && std::strchr(WRITE_FLAGS, *p) != nullptr) {
-        specification.flags += *p++;
+        directive.flags += *p++;
     }
-    if (!readFieldSize(p, true, specification.width)) {
+    if (!readFieldSize(p, true, directive.width)) {
         return std::nullopt;
     }
     if (*p == '.') {
         ++p;
-        if (!readFieldSize(p, true, specification.precision)) {
+        if (!readFieldSize(p, true, directive.precision)) {
             return std::nullopt;
         }
         // A '.' alone is a precision of zero.
-        if (specification.precision.kind == FieldSize::Kind::Absent) {
-            specification.precision.kind = FieldSize::Kind::Written;
+        if (directive.precision.kind == FieldSize::Kind::Absent) {
+            directive.precision.kind = FieldSize::Kind::Written;
         }
     }
-    specification.length = readLength(p);
+    directive.length = readLength(p);
     if (*p == '\0') {
         return std::nullopt;
     }
-    specification.conversion = *p++;
-    return specification;
+    directive.conversion = *p++;
+    return directive;
 }
 
-std::optional<ConversionSpecification> readReadSpecification(const char*& p) {
-    ConversionSpecification specification;
+std::optional<ConversionDirective> readReadDirective(const char*& p) {
+    ConversionDirective directive;
     if (*p == '*') {
-        specification.suppressed = true;
+        directive.suppressed = true;
         ++p;
     }
     if (*p == '#') {
-        specification.sized = true;
+        directive.sized = true;
         ++p;
     }
-    if (!readFieldSize(p, false, specification.width)) {
+    if (!readFieldSize(p, false, directive.width)) {
         return std::nullopt;
     }
     // VISA's %t (the rest of the reply) is a conversion; a 't' is the length modifier of a
     // pointer difference only before an integer conversion.
     if (*p != 't' || (p[1] != '\0' && std::strchr("diouxXn", p[1]) != nullptr)) {
-        specification.length = readLength(p);
+        directive.length = readLength(p);
     }
     if (*p == '\0') {
         return std::nullopt;
     }
-    specification.conversion = *p++;
-    if (specification.conversion == '[' && !readScanSet(p, specification.scanSet)) {
+    directive.conversion = *p++;
+    if (directive.conversion == '[' && !readScanSet(p, directive.scanSet)) {
         return std::nullopt;
     }
-    return specification;
+    return directive;
 }
 
 const char* lengthModifierText(LengthModifier length) {
