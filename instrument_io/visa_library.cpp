@@ -9,16 +9,8 @@ namespace tolvane {
 
 namespace {
 
-#if defined(_WIN32) && !defined(_WIN64)
-// A 32-bit program can load only the 32-bit library.
-const char* const VISA_LIBRARY_NAMES[] = {"visa32.dll"};
-#elif defined(_WIN64)
-// A 64-bit installation provides visa64.dll, and often a 64-bit visa32.dll beside it.
-const char* const VISA_LIBRARY_NAMES[] = {"visa64.dll", "visa32.dll"};
-#else
-const char* const VISA_LIBRARY_NAMES[] = {"libvisa.so", "libvisa.so.0", "librsvisa.so",
-                                          "libiovisa.so"};
-#endif
+// The platform's library files, in the order tried (cmake/TolvaneVisaLibrary.cmake).
+const char* const VISA_LIBRARY_NAMES[] = {TOLVANE_VISA_LIBRARY_FILES};
 
 template <typename Function>
 bool lookUp(const DynamicLibrary& library, const char* name, Function& entry) {
