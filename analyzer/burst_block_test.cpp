@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analyzer/reply_reader.h"
+#include "clock/testing/moment_at.h"
 #include "tests/support/scripted_session.h"
 
 namespace tolvane {
@@ -191,7 +192,7 @@ TEST_F(BurstBlockTest, FewerBytesThanAnnouncedKeepOnlyTheWholeValuesReceived) {
         EXPECT_EQ(result.announcedBytes, 24U);
         EXPECT_EQ(caseValues.values[1], 0.75);
         // Bounded: at most one wait of the session's timeout.
-        EXPECT_LE(caseClock.now(), std::chrono::milliseconds(2000));
+        EXPECT_LE(caseClock.now(), momentAt(std::chrono::milliseconds(2000)));
     }
 }
 
@@ -288,7 +289,7 @@ TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
         readBurstBlock({endless, scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, values, clock);
 
     EXPECT_EQ(result.status, BlockStatus::Refused);
-    EXPECT_LE(clock.now(), scripted::LINK_TIMEOUT + std::chrono::milliseconds(2));
+    EXPECT_LE(clock.now(), momentAt(scripted::LINK_TIMEOUT + std::chrono::milliseconds(2)));
     endlessClock = nullptr;
 }
 

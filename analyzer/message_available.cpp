@@ -6,7 +6,7 @@ namespace tolvane {
 
 MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock) {
     MessageWait wait;
-    const Microseconds start = clock.now();
+    const Moment start = clock.now();
     const std::int32_t mostPolls = std::max<std::int32_t>(1, serialPollLimit(link.timeout));
     while (wait.polls < mostPolls) {
         ++wait.polls;

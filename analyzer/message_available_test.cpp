@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "clock/testing/moment_at.h"
 #include "tests/support/scripted_session.h"
 
 namespace tolvane {
@@ -43,8 +44,8 @@ TEST_F(MessageAvailableTest, CountsThePollsUpToTheOneThatFindsTheBit) {
         EXPECT_EQ(result.polls, c.polls);
         EXPECT_EQ(caseSession.serialPolls(), c.polls);
         // A pause only after each poll that did not find the bit.
-        EXPECT_EQ(caseClock.now(), (c.polls - 1) * POLL_INTERVAL);
-        EXPECT_EQ(result.waited, caseClock.now());
+        EXPECT_EQ(caseClock.now(), momentAt((c.polls - 1) * POLL_INTERVAL));
+        EXPECT_EQ(momentAt(result.waited), caseClock.now());
     }
 }
 
@@ -56,7 +57,7 @@ TEST_F(MessageAvailableTest, GivesUpOnceTheIoTimeoutHasPassedInPolls) {
     EXPECT_FALSE(result.available);
     EXPECT_EQ(result.polls, 500);
     EXPECT_EQ(session.serialPolls(), 500);
-    EXPECT_EQ(clock.now(), std::chrono::milliseconds(10000));
+    EXPECT_EQ(clock.now(), momentAt(std::chrono::milliseconds(10000)));
     EXPECT_EQ(result.waited, std::chrono::milliseconds(10000));
 }
 
@@ -78,7 +79,7 @@ TEST_F(MessageAvailableTest, PollsThatTimeOutGiveUpOnceTheIoTimeoutHasPassed) {
 
     EXPECT_FALSE(result.available);
     EXPECT_EQ(result.polls, 5);
-    EXPECT_EQ(clock.now(), 5 * std::chrono::milliseconds(2000 + 20));
+    EXPECT_EQ(clock.now(), momentAt(5 * std::chrono::milliseconds(2000 + 20)));
     EXPECT_EQ(result.waited, std::chrono::milliseconds(10100));
 }
 

@@ -40,7 +40,7 @@ ReplyRead readAnalyzerReply(const InstrumentLink& link, unsigned char* buffer,
 ReplyDiscard discardReply(const InstrumentLink& link, Clock& clock) {
     ReplyDiscard discard;
     std::array<unsigned char, READ_CHUNK_SIZE> chunk{};
-    const Microseconds giveUpAt = clock.now() + link.timeout;
+    const Moment giveUpAt = clock.now() + link.timeout;
     while (clock.now() < giveUpAt) {
         ViUInt32 got = 0;
         const ViStatus status =

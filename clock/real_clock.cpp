@@ -5,9 +5,9 @@
 
 namespace tolvane {
 
-Microseconds RealClock::now() {
-    return std::chrono::duration_cast<Microseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+Moment RealClock::now() {
+    return Moment(std::chrono::duration_cast<Microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()));
 }
 
 // A system sleep can end before its time: on Windows it counts whole milliseconds of the
@@ -17,7 +17,7 @@ void RealClock::sleepFor(Microseconds duration) {
     if (duration <= Microseconds::zero()) {
         return;
     }
-    const Microseconds until = now() + duration;
+    const Moment until = now() + duration;
     for (Microseconds left = duration; left > Microseconds::zero(); left = until - now()) {
         std::this_thread::sleep_for(left);
     }

@@ -129,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
 
     fuzzing::require(store.guardsIntact(), "nothing is written outside the store");
-    fuzzing::require(clock.now() <= TIME_BOUND_US, "the block is read within a bounded time");
+    fuzzing::require(clock.now().time_since_epoch() <= TIME_BOUND_US,
+                     "the block is read within a bounded time");
     fuzzing::require(console.str().size() <= CONSOLE_BOUND, "the console notice stays short");
     fuzzing::require(burstValues.count >= 0 && burstValues.count <= MAX_BURST_VALUES,
                      "count lies between 0 and the store's size");

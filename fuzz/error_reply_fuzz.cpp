@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const InstrumentLink link{visa, scripted::INSTRUMENT, tolvane::IO_TIMEOUT};
     const DrainEnd end = drainErrorQueueShown(link, console, clock).end;
 
-    fuzzing::require(clock.now() <= TIME_BOUND_US, "the drain ends within a bounded time");
+    fuzzing::require(clock.now().time_since_epoch() <= TIME_BOUND_US,
+                     "the drain ends within a bounded time");
     const std::size_t queries = queriesSent(session);
     fuzzing::require(queries >= 1 && queries <= static_cast<std::size_t>(MAX_ERROR_REPLIES),
                      "the drain sends between one and MAX_ERROR_REPLIES queries");

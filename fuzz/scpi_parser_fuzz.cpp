@@ -26,6 +26,7 @@
 namespace {
 
 using tolvane::Microseconds;
+using tolvane::Moment;
 
 constexpr Microseconds SESSION_TIMEOUT_US{10'000'000};
 constexpr Microseconds MESSAGE_SPACING_US{1'000};
@@ -39,8 +40,8 @@ struct Reply {
 };
 
 // Reads the reply in progress for at most `wait` of bus time, as a viRead would.
-Reply readReplyWithin(sim::AnalyzerDevice& device, Microseconds& now, Microseconds wait) {
-    const Microseconds deadline = now + wait;
+Reply readReplyWithin(sim::AnalyzerDevice& device, Moment& now, Microseconds wait) {
+    const Moment deadline = now + wait;
     Reply reply;
     while (reply.bytes.size() < REPLY_READ_LIMIT) {
         const auto readyAt = device.nextReplyByteAt(now);
@@ -64,7 +65,7 @@ Reply readReplyWithin(sim::AnalyzerDevice& device, Microseconds& now, Microsecon
 }
 
 void deliver(sim::AnalyzerDevice& device, std::string_view message, bool end, std::size_t pieceSize,
-             Microseconds now) {
+             Moment now) {
     if (pieceSize == 0 || pieceSize >= message.size()) {
         device.receive(message, end, now);
         return;
@@ -89,7 +90,7 @@ long errorNumberOf(const Reply& reply) {
     return number;
 }
 
-long queryError(sim::AnalyzerDevice& device, Microseconds& now) {
+long queryError(sim::AnalyzerDevice& device, Moment& now) {
     now += MESSAGE_SPACING_US;
     device.receive("SYST:ERR?\n", true, now);
     return errorNumberOf(readReplyWithin(device, now, SESSION_TIMEOUT_US));
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view messages(reinterpret_cast<const char*>(rest), restSize);
 
     sim::AnalyzerDevice device(sim::SimulatedSetup{});
-    Microseconds now{0};
+    Moment now{};
 
     bool lastEnded = true;
     std::size_t start = 0;

@@ -20,8 +20,6 @@ namespace tolvane {
 
 namespace {
 
-using TraceTime = decltype(std::declval<Clock&>().now());
-
 // The entries of the tracing table are plain C function pointers, so what they trace to is
 // process-wide: the bound operations, the sink and the clock. It is private to this file and
 // set only by traceVisaOperations.
@@ -29,7 +27,7 @@ struct TraceState {
     VisaOperations bound;
     std::ostream* sink = nullptr;
     Clock* clock = nullptr;
-    TraceTime start{};
+    Moment start{};
 };
 
 TraceState& traceState() {

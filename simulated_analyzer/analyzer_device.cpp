@@ -19,7 +19,7 @@
 namespace sim {
 namespace {
 
-using tolvane::Microseconds;
+using tolvane::Moment;
 
 // The input buffer: a longer message is dropped whole and -363 queued.
 constexpr std::size_t MAX_INPUT_BYTES = 64 * 1024;
@@ -27,7 +27,7 @@ constexpr std::size_t MAX_INPUT_BYTES = 64 * 1024;
 // The reply message waiting in the output queue.
 struct OutputReply {
     std::string bytes;  // the response units joined by ';', and the final line feed
-    std::optional<Microseconds> readyAt;
+    std::optional<Moment> readyAt;
     std::size_t available = 0;  // bytes that will ever come: fewer when the reply is cut
     std::size_t readPosition = 0;
 };
@@ -51,7 +51,7 @@ std::optional<RejectedHeader> headerForm(std::string_view name) {
     return RejectedHeader{resolved.command, unit.header.query};
 }
 
-OutputReply assembleReply(const std::vector<ReplyPart>& parts, Microseconds now) {
+OutputReply assembleReply(const std::vector<ReplyPart>& parts, Moment now) {
     OutputReply reply;
     reply.readyAt = now;
     std::optional<std::size_t> cut;
@@ -87,17 +87,17 @@ struct AnalyzerDevice::State {
 
     bool replyUnread() const { return output && output->readPosition < output->bytes.size(); }
 
-    bool messageAvailable(Microseconds now) const {
+    bool messageAvailable(Moment now) const {
         return !instrument.faults.mavNeverSet && output && output->readyAt &&
                *output->readyAt <= now && output->readPosition < output->available;
     }
 
-    std::uint8_t summary(Microseconds now) const {
+    std::uint8_t summary(Moment now) const {
         return summaryBits(instrument.status, !instrument.errors.entries.empty(),
                            messageAvailable(now));
     }
 
-    void noteService(Microseconds now) { noteServiceRequest(instrument.status, summary(now)); }
+    void noteService(Moment now) { noteServiceRequest(instrument.status, summary(now)); }
 
     // IEEE 488.2: a new message while a reply is unread discards the reply.
     void interruptUnreadReply() {
@@ -113,11 +113,11 @@ struct AnalyzerDevice::State {
         });
     }
 
-    void executeMessage(std::string_view message, Microseconds now, ComputeBudget& budget);
-    void executeInput(Microseconds now);
+    void executeMessage(std::string_view message, Moment now, ComputeBudget& budget);
+    void executeInput(Moment now);
 };
 
-void AnalyzerDevice::State::executeMessage(std::string_view message, Microseconds now,
+void AnalyzerDevice::State::executeMessage(std::string_view message, Moment now,
                                            ComputeBudget& budget) {
     ExecutionContext context;
     context.now = now;
@@ -161,7 +161,7 @@ void AnalyzerDevice::State::executeMessage(std::string_view message, Microsecond
     }
 }
 
-void AnalyzerDevice::State::executeInput(Microseconds now) {
+void AnalyzerDevice::State::executeInput(Moment now) {
     std::string_view text = input;
     if (!text.empty() && text.back() == '\n') {
         text.remove_suffix(1);
@@ -204,7 +204,7 @@ bool analyzerKnowsHeader(std::string_view header) {
 
 AnalyzerDevice::~AnalyzerDevice() = default;
 
-void AnalyzerDevice::receive(std::string_view bytes, bool end, tolvane::Microseconds now) {
+void AnalyzerDevice::receive(std::string_view bytes, bool end, tolvane::Moment now) {
     State& s = *state_;
     advanceTo(s.instrument, now);
     if (!s.messageStarted) {
@@ -231,12 +231,11 @@ void AnalyzerDevice::receive(std::string_view bytes, bool end, tolvane::Microsec
     s.noteService(now);
 }
 
-bool AnalyzerDevice::replyPending(tolvane::Microseconds) const {
+bool AnalyzerDevice::replyPending(tolvane::Moment) const {
     return state_->replyUnread();
 }
 
-std::optional<tolvane::Microseconds> AnalyzerDevice::nextReplyByteAt(
-    tolvane::Microseconds now) const {
+std::optional<tolvane::Moment> AnalyzerDevice::nextReplyByteAt(tolvane::Moment now) const {
     const std::optional<OutputReply>& output = state_->output;
     if (!output || !output->readyAt || output->readPosition >= output->available) {
         return std::nullopt;
@@ -245,7 +244,7 @@ std::optional<tolvane::Microseconds> AnalyzerDevice::nextReplyByteAt(
 }
 
 std::size_t AnalyzerDevice::takeReply(unsigned char* out, std::size_t capacity, bool& end,
-                                      tolvane::Microseconds now) {
+                                      tolvane::Moment now) {
     State& s = *state_;
     advanceTo(s.instrument, now);
     end = false;
@@ -267,13 +266,13 @@ std::size_t AnalyzerDevice::takeReply(unsigned char* out, std::size_t capacity, 
     return count;
 }
 
-void AnalyzerDevice::readWithNothingPending(tolvane::Microseconds now) {
+void AnalyzerDevice::readWithNothingPending(tolvane::Moment now) {
     advanceTo(state_->instrument, now);
     queueError(state_->instrument, QUERY_UNTERMINATED);
     state_->noteService(now);
 }
 
-std::uint8_t AnalyzerDevice::serialPoll(tolvane::Microseconds now) {
+std::uint8_t AnalyzerDevice::serialPoll(tolvane::Moment now) {
     State& s = *state_;
     advanceTo(s.instrument, now);
     const std::uint8_t summary = s.summary(now);
@@ -283,20 +282,20 @@ std::uint8_t AnalyzerDevice::serialPoll(tolvane::Microseconds now) {
     return requesting ? static_cast<std::uint8_t>(summary | STB_SERVICE_REQUEST) : summary;
 }
 
-bool AnalyzerDevice::requestingService(tolvane::Microseconds now) {
+bool AnalyzerDevice::requestingService(tolvane::Moment now) {
     State& s = *state_;
     advanceTo(s.instrument, now);
     s.noteService(now);
     return s.instrument.status.requestingService;
 }
 
-void AnalyzerDevice::groupExecuteTrigger(tolvane::Microseconds now) {
+void AnalyzerDevice::groupExecuteTrigger(tolvane::Moment now) {
     State& s = *state_;
     advanceTo(s.instrument, now);
     startCaptureAt(s.instrument, now);
 }
 
-void AnalyzerDevice::deviceClear(tolvane::Microseconds now) {
+void AnalyzerDevice::deviceClear(tolvane::Moment now) {
     State& s = *state_;
     advanceTo(s.instrument, now);
     std::string().swap(s.input);

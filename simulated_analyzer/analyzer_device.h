@@ -33,37 +33,36 @@ class AnalyzerDevice {
     // Bytes written by the controller. A program message ends with END on its last byte
     // (the bus asserts END with the final line feed of a viPrintf); the device parses and
     // executes a message once its end has arrived.
-    void receive(std::string_view bytes, bool end, tolvane::Microseconds now);
+    void receive(std::string_view bytes, bool end, tolvane::Moment now);
 
     // True while a query has been parsed whose reply is not yet wholly read, even if that
     // reply is not ready yet (a *OPC? during a capture).
-    bool replyPending(tolvane::Microseconds now) const;
+    bool replyPending(tolvane::Moment now) const;
 
     // When the next byte of the reply can be read: `now` or later, or nothing if no byte
     // will ever come (no reply pending, a reply cut short, a query never answered).
-    std::optional<tolvane::Microseconds> nextReplyByteAt(tolvane::Microseconds now) const;
+    std::optional<tolvane::Moment> nextReplyByteAt(tolvane::Moment now) const;
 
     // Takes at most `capacity` bytes of the reply that are ready at `now` into `out`;
     // `end` is set when the last byte taken was the last byte of the reply (END).
-    std::size_t takeReply(unsigned char* out, std::size_t capacity, bool& end,
-                          tolvane::Microseconds now);
+    std::size_t takeReply(unsigned char* out, std::size_t capacity, bool& end, tolvane::Moment now);
 
     // The controller addressed the device to talk with no query pending: IEEE 488.2 queues
     // -420,"Query UNTERMINATED".
-    void readWithNothingPending(tolvane::Microseconds now);
+    void readWithNothingPending(tolvane::Moment now);
 
     // One serial poll: the status byte with RQS in bit 6; the poll resets RQS.
-    std::uint8_t serialPoll(tolvane::Microseconds now);
+    std::uint8_t serialPoll(tolvane::Moment now);
 
     // The SRQ line: RQS has been raised and no serial poll has taken it yet.
-    bool requestingService(tolvane::Microseconds now);
+    bool requestingService(tolvane::Moment now);
 
     // Group execute trigger (GET), as *TRG: one capture starts.
-    void groupExecuteTrigger(tolvane::Microseconds now);
+    void groupExecuteTrigger(tolvane::Moment now);
 
     // Device clear (SDC): input and output buffers emptied, a running parse abandoned;
     // settings, registers and error queue are kept.
-    void deviceClear(tolvane::Microseconds now);
+    void deviceClear(tolvane::Moment now);
 
   private:
     struct State;

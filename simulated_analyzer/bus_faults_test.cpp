@@ -31,28 +31,28 @@ TEST_F(BusFaultTest, ADeviceThatStopsAnsweringTimesOutEveryLaterTransfer) {
     ASSERT_EQ(simViReadSTB(instrument, &statusByte), VI_SUCCESS) << "it answers at first";
     ASSERT_EQ(simViPrintf(instrument, "*CLS\n"), VI_SUCCESS);
     ASSERT_EQ(simViPrintf(instrument, "*IDN?\n"), VI_SUCCESS);
-    ASSERT_EQ(clock.now(), tolvane::Microseconds::zero());
+    ASSERT_EQ(clock.now(), momentAt(tolvane::Microseconds::zero()));
 
     statusByte = 0xABCD;
     EXPECT_EQ(simViReadSTB(instrument, &statusByte), VI_ERROR_TMO);
     EXPECT_EQ(statusByte, 0xABCD);
-    EXPECT_EQ(clock.now(), TIMEOUT_US);
+    EXPECT_EQ(clock.now(), momentAt(TIMEOUT_US));
 
     ViByte buffer[64];
     ViUInt32 count = 99;
     EXPECT_EQ(simViRead(instrument, buffer, sizeof buffer, &count), VI_ERROR_TMO);
     EXPECT_EQ(count, 0U);
-    EXPECT_EQ(clock.now(), 2 * TIMEOUT_US);
+    EXPECT_EQ(clock.now(), momentAt(2 * TIMEOUT_US));
 
     long value = -1;
     EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%ld", &value), VI_ERROR_TMO);
     EXPECT_EQ(value, -1);
-    EXPECT_EQ(clock.now(), 3 * TIMEOUT_US) << "one timeout for the whole query";
+    EXPECT_EQ(clock.now(), momentAt(3 * TIMEOUT_US)) << "one timeout for the whole query";
 
     EXPECT_EQ(simViPrintf(instrument, "*CLS\n"), VI_ERROR_TMO);
-    EXPECT_EQ(clock.now(), 4 * TIMEOUT_US);
+    EXPECT_EQ(clock.now(), momentAt(4 * TIMEOUT_US));
     EXPECT_EQ(simViClear(instrument), VI_ERROR_TMO);
-    EXPECT_EQ(clock.now(), 5 * TIMEOUT_US);
+    EXPECT_EQ(clock.now(), momentAt(5 * TIMEOUT_US));
 
     EXPECT_EQ(receivedMessages().size(), 2U) << "nothing after the second message arrived";
     EXPECT_EQ(simViClose(instrument), VI_SUCCESS);

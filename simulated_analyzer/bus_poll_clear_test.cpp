@@ -26,7 +26,7 @@ TEST_F(PollClearTest, APollShowsMessageAvailableWhileAReplyWaitsAndEachPollIsCou
     ASSERT_EQ(simViRead(instrument, buffer, sizeof buffer, &count), VI_SUCCESS);
     EXPECT_EQ(poll(instrument) & MAV, 0);
     EXPECT_EQ(serialPollCount(), 3);
-    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero()) << "a poll takes no wait";
+    EXPECT_EQ(clock.now(), momentAt(tolvane::Microseconds::zero())) << "a poll takes no wait";
 }
 
 TEST_F(PollClearTest, ADeviceClearDiscardsTheReplyThatWasReady) {

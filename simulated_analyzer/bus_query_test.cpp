@@ -30,7 +30,7 @@ TEST_F(QueryTest, AQueryWaitsForItsReplyAsLongAsTheTimeoutAllows) {
     int done = 0;
     EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%d", &done), VI_SUCCESS);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(clock.now(), 20ms) << "the reply comes when the capture ends";
+    EXPECT_EQ(clock.now(), momentAt(20ms)) << "the reply comes when the capture ends";
 }
 
 TEST_F(QueryTest, AReplyWithNoIntegerIsAnErrorAndLeavesTheOutValueUntouched) {

@@ -3,7 +3,7 @@
 namespace sim {
 
 ReadOutcome busRead(AnalyzerDevice& device, tolvane::Clock& clock, unsigned char* buffer,
-                    std::size_t count, tolvane::Microseconds deadline) {
+                    std::size_t count, tolvane::Moment deadline) {
     ReadOutcome outcome;
     if (count == 0) {
         outcome.status = VI_SUCCESS_MAX_CNT;

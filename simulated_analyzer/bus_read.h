@@ -21,6 +21,6 @@ struct ReadOutcome {
 // return in the data ends nothing: only END does. On a timeout the clock has been slept to
 // `deadline`. A count of zero returns at once.
 ReadOutcome busRead(AnalyzerDevice& device, tolvane::Clock& clock, unsigned char* buffer,
-                    std::size_t count, tolvane::Microseconds deadline);
+                    std::size_t count, tolvane::Moment deadline);
 
 }  // namespace sim

@@ -56,12 +56,13 @@ TEST_F(ReadTest, AReadEndsAtTheEndOfTheReplyAndNothingFollowsIt) {
     EXPECT_EQ(reply.status, VI_SUCCESS);
     ASSERT_FALSE(reply.bytes.empty());
     EXPECT_EQ(reply.bytes.find('\n'), reply.bytes.size() - 1) << reply.bytes;
-    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero()) << "a ready reply takes no wait";
+    EXPECT_EQ(clock.now(), momentAt(tolvane::Microseconds::zero()))
+        << "a ready reply takes no wait";
 
     const Read after = read(LARGE_READ);
     EXPECT_EQ(after.status, VI_ERROR_TMO);
     EXPECT_EQ(after.bytes, "");
-    EXPECT_EQ(clock.now(), 2000ms);
+    EXPECT_EQ(clock.now(), momentAt(2000ms));
 }
 
 TEST_F(ReadTest, LineFeedsAndCarriageReturnsInsideTheDataEndNothing) {
@@ -108,7 +109,7 @@ TEST_F(ReadTest, AReadOfNoBytesReturnsAtOnceAndLeavesTheReplyWaiting) {
     EXPECT_EQ(nothing.status, VI_SUCCESS_MAX_CNT);
     EXPECT_EQ(nothing.bytes, "");
     EXPECT_EQ(read(LARGE_READ).status, VI_SUCCESS);
-    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero());
+    EXPECT_EQ(clock.now(), momentAt(tolvane::Microseconds::zero()));
 }
 
 TEST_F(ReadTest, AReadWaitsForAReplyThatComesWithinTheTimeout) {
@@ -119,13 +120,13 @@ TEST_F(ReadTest, AReadWaitsForAReplyThatComesWithinTheTimeout) {
     const Read early = read(LARGE_READ);
     EXPECT_EQ(early.status, VI_ERROR_TMO) << "the capture outlasts a 5 ms timeout";
     EXPECT_EQ(early.bytes, "");
-    EXPECT_EQ(clock.now(), 5ms);
+    EXPECT_EQ(clock.now(), momentAt(5ms));
 
     ASSERT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, 100), VI_SUCCESS);
     const Read done = read(LARGE_READ);
     EXPECT_EQ(done.status, VI_SUCCESS);
     EXPECT_EQ(done.bytes, "1\n");
-    EXPECT_EQ(clock.now(), 20ms) << "the read ends when the capture does";
+    EXPECT_EQ(clock.now(), momentAt(20ms)) << "the read ends when the capture does";
     EXPECT_EQ(nextError(), "+0,\"No error\"\n") << "a reply was pending all along";
 }
 
@@ -143,7 +144,7 @@ TEST_F(ReadTest, AReplyCutShortGivesTheBytesReceivedThenATimeout) {
     openAnalyzer(setup);
     capture(3);
     send(COMPRESS_QUERY);
-    const tolvane::Microseconds start = clock.now();
+    const tolvane::Moment start = clock.now();
     const Read cut = read(LARGE_READ);
     EXPECT_EQ(cut.status, VI_ERROR_TMO);
     EXPECT_EQ(cut.bytes.size(), 4U + 3U);

@@ -65,7 +65,7 @@ TEST_F(SessionsTest, EveryInstrumentOperationRefusesAHandleThatIsNoOpenInstrumen
         }
     }
     EXPECT_TRUE(receivedMessages().empty());
-    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero()) << "no refused operation waits";
+    EXPECT_EQ(clock.now(), momentAt(tolvane::Microseconds::zero())) << "no refused operation waits";
 }
 
 TEST_F(SessionsTest, NullOutPointersAreRefusedAndNothingIsSent) {

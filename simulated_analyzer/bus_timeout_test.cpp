@@ -21,7 +21,7 @@ TEST_F(TimeoutTest, AReadWithNothingToReadWaitsExactlyTheSessionTimeout) {
         if (i > 0) {
             ASSERT_EQ(simViSetAttribute(instrument, VI_ATTR_TMO_VALUE, timeoutsMs[i]), VI_SUCCESS);
         }
-        const tolvane::Microseconds start = clock.now();
+        const tolvane::Moment start = clock.now();
         ViByte buffer[16];
         ViUInt32 count = 99;
         EXPECT_EQ(simViRead(instrument, buffer, sizeof buffer, &count), VI_ERROR_TMO);
@@ -38,9 +38,9 @@ TEST_F(TimeoutTest, EachSessionKeepsItsOwnTimeout) {
     ViByte buffer[4];
     ViUInt32 count = 0;
     simViRead(instrument, buffer, sizeof buffer, &count);
-    EXPECT_EQ(clock.now(), 2000ms);
+    EXPECT_EQ(clock.now(), momentAt(2000ms));
     simViRead(second, buffer, sizeof buffer, &count);
-    EXPECT_EQ(clock.now(), 2050ms);
+    EXPECT_EQ(clock.now(), momentAt(2050ms));
 }
 
 TEST_F(TimeoutTest, AnUnansweredQueryTimesOutAndLeavesTheOutValueUntouched) {
@@ -52,11 +52,11 @@ TEST_F(TimeoutTest, AnUnansweredQueryTimesOutAndLeavesTheOutValueUntouched) {
     long asLong = -5;
     EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%ld", &asLong), VI_ERROR_TMO);
     EXPECT_EQ(asLong, -5);
-    EXPECT_EQ(clock.now(), 10000ms);
+    EXPECT_EQ(clock.now(), momentAt(10000ms));
     int asInt = -6;
     EXPECT_EQ(simViQueryf(instrument, "*OPC?\n", "%d", &asInt), VI_ERROR_TMO);
     EXPECT_EQ(asInt, -6);
-    EXPECT_EQ(clock.now(), 20000ms);
+    EXPECT_EQ(clock.now(), momentAt(20000ms));
     EXPECT_EQ(receivedMessages().size(), 3U) << "the query itself was sent each time";
 }
 
@@ -67,7 +67,7 @@ TEST_F(TimeoutTest, AnAttributeTheSessionLacksIsRefusedAndChangesNothing) {
     ViByte buffer[4];
     ViUInt32 count = 0;
     simViRead(instrument, buffer, sizeof buffer, &count);
-    EXPECT_EQ(clock.now(), 2000ms);
+    EXPECT_EQ(clock.now(), momentAt(2000ms));
 }
 
 // Only where an attribute value is wider than 32 bits: a 32-bit build cannot pass one.
@@ -78,7 +78,7 @@ TEST_F(TimeoutTest, ATimeoutBeyondThirtyTwoBitsOfMillisecondsIsRefused) {
     ViByte buffer[4];
     ViUInt32 count = 0;
     simViRead(instrument, buffer, sizeof buffer, &count);
-    EXPECT_EQ(clock.now(), 2000ms);
+    EXPECT_EQ(clock.now(), momentAt(2000ms));
 }
 #endif
 

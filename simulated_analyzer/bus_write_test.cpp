@@ -61,7 +61,7 @@ TEST_F(WriteTest, QueryfRefusesFormatsThatDoNotFormatOrReadBeforeSendingAnything
         EXPECT_EQ(value, 7);
     }
     EXPECT_TRUE(receivedMessages().empty());
-    EXPECT_EQ(clock.now(), tolvane::Microseconds::zero());
+    EXPECT_EQ(clock.now(), momentAt(tolvane::Microseconds::zero()));
 }
 
 TEST_F(WriteTest, ResettingTheBusForgetsWhatWasSentAndPolled) {

@@ -12,11 +12,12 @@ namespace sim {
 namespace {
 
 using tolvane::Microseconds;
+using tolvane::Moment;
 
 constexpr int MAX_REGISTER_VALUE = 255;
 constexpr int ASCII_FORMAT_DIGITS = 8;  // what FORM? reports for ASCii
 
-std::optional<Microseconds> later(std::optional<Microseconds> a, std::optional<Microseconds> b) {
+std::optional<Moment> later(std::optional<Moment> a, std::optional<Moment> b) {
     if (!a || !b) {
         return std::nullopt;
     }
@@ -24,7 +25,7 @@ std::optional<Microseconds> later(std::optional<Microseconds> a, std::optional<M
 }
 
 // A reply ready at `readyAt` (nothing: never), and not before a *WAI lets it.
-void answerAt(ExecutionContext& context, std::string text, std::optional<Microseconds> readyAt,
+void answerAt(ExecutionContext& context, std::string text, std::optional<Moment> readyAt,
               std::optional<std::size_t> cut = std::nullopt) {
     context.replies.push_back(ReplyPart{std::move(text), later(readyAt, context.holdUntil), cut});
 }
@@ -79,8 +80,8 @@ const Parameter* singleParameter(CommandUnit& unit) {
     return parameterCount(unit.state, unit.parameters, 1, 1) ? &unit.parameters.front() : nullptr;
 }
 
-std::optional<Microseconds> captureEnd(const InstrumentState& state, Microseconds now) {
-    return state.running ? state.running->end : std::optional<Microseconds>(now);
+std::optional<Moment> captureEnd(const InstrumentState& state, Moment now) {
+    return state.running ? state.running->end : std::optional<Moment>(now);
 }
 
 }  // namespace
@@ -203,7 +204,7 @@ void startCapture(CommandUnit& unit) {
     startCaptureAt(unit.state, unit.context.now);
 }
 
-void startCaptureAt(InstrumentState& state, Microseconds now) {
+void startCaptureAt(InstrumentState& state, Moment now) {
     if (state.running) {
         queueError(state, INIT_IGNORED);
         return;
@@ -312,7 +313,7 @@ void compress(CommandUnit& unit) {
         queueError(state, rms.error);
         return;
     }
-    std::optional<Microseconds> readyAt = captureEnd(state, context.now);
+    std::optional<Moment> readyAt = captureEnd(state, context.now);
     if (readyAt) {
         *readyAt += state.timing.compressProcessing;
     }

@@ -28,14 +28,14 @@ inline constexpr double FREE_RUN_FIRST_BURST_US = 1700.0;
 // The answer of one query of the message.
 struct ReplyPart {
     std::string text;
-    std::optional<tolvane::Microseconds> readyAt;  // nothing: never
-    std::optional<std::size_t> cut;                // bytes of `text` after this never come
+    std::optional<tolvane::Moment> readyAt;  // nothing: never
+    std::optional<std::size_t> cut;          // bytes of `text` after this never come
 };
 
 struct ExecutionContext {
-    tolvane::Microseconds now{0};
+    tolvane::Moment now{};
     // *WAI holds the replies of the units after it until the running capture has ended.
-    std::optional<tolvane::Microseconds> holdUntil;  // nothing: held for ever
+    std::optional<tolvane::Moment> holdUntil;  // nothing: held for ever
     std::vector<ReplyPart> replies;
     // Shared by every message of one transfer of bytes.
     ComputeBudget* budget = nullptr;
@@ -82,7 +82,7 @@ void selectWaveform(CommandUnit& unit);
 void startCapture(CommandUnit& unit);
 // INIT:IMM, *TRG and a group execute trigger: one capture lasting the sweep time from `now`;
 // -213 when one is running.
-void startCaptureAt(InstrumentState& state, tolvane::Microseconds now);
+void startCaptureAt(InstrumentState& state, tolvane::Moment now);
 void compress(CommandUnit& unit);
 void operationEvent(CommandUnit& unit);
 void systemError(CommandUnit& unit);

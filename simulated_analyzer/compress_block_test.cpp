@@ -90,13 +90,13 @@ TEST(CompressBlock, ReplyIsReadyAfterTheProcessingTimeAndAfterTheCapture) {
     AnalyzerFixture analyzer(setup);
     analyzer.send(SETUP_MESSAGE);
     analyzer.send(sweepMessage(10));  // 46154 us
-    analyzer.now = 1000us;
+    analyzer.now = momentAt(1000us);
     analyzer.send("INIT:IMM\n");
     analyzer.send(COMPRESS_QUERY);  // arrives during the capture: waits for its end
     EXPECT_TRUE(analyzer.device.replyPending(analyzer.now));
-    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), 1000us + 46154us + 45000us);
-    EXPECT_EQ(analyzer.device.serialPoll(1000us + 46154us + 44999us) & 0x10, 0);
-    EXPECT_EQ(analyzer.device.serialPoll(1000us + 46154us + 45000us) & 0x10, 0x10);
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), momentAt(1000us + 46154us + 45000us));
+    EXPECT_EQ(analyzer.device.serialPoll(momentAt(1000us + 46154us + 44999us)) & 0x10, 0);
+    EXPECT_EQ(analyzer.device.serialPoll(momentAt(1000us + 46154us + 45000us)) & 0x10, 0x10);
 }
 
 TEST(CompressBlock, WithoutTheIfTriggerTheWindowsMissTheBursts) {

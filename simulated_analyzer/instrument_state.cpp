@@ -11,7 +11,7 @@ void queueError(InstrumentState& state, const ScpiError& error) {
     queueError(state, error.number, error.text);
 }
 
-void advanceTo(InstrumentState& state, tolvane::Microseconds now) {
+void advanceTo(InstrumentState& state, tolvane::Moment now) {
     if (state.running && state.running->end && *state.running->end <= now) {
         state.finished = state.running;
         state.running.reset();

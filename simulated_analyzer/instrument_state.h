@@ -14,9 +14,9 @@
 namespace sim {
 
 struct Capture {
-    std::optional<tolvane::Microseconds> end;  // nothing: it never ends
-    std::int64_t samples = 0;                  // the sweep, one sample a microsecond
-    double firstBurstUs = 0.0;                 // the first rising edge after the start
+    std::optional<tolvane::Moment> end;  // nothing: it never ends
+    std::int64_t samples = 0;            // the sweep, one sample a microsecond
+    double firstBurstUs = 0.0;           // the first rising edge after the start
 };
 
 struct InstrumentState {
@@ -39,6 +39,6 @@ void queueError(InstrumentState& state, const ScpiError& error);
 
 // Brings the state to `now`: a capture that has ended by then is finished, its end noted in
 // the operation event register and, if *OPC waits for it, in the event status register.
-void advanceTo(InstrumentState& state, tolvane::Microseconds now);
+void advanceTo(InstrumentState& state, tolvane::Moment now);
 
 }  // namespace sim

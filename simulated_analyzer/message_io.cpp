@@ -42,7 +42,7 @@ ViStatus sendText(const InstrumentSession& session, const std::string& text) {
 
 // One reply, as far as a read ends it, within one timeout; at most MAX_TRANSFER_BYTES.
 ViStatus readReplyText(const InstrumentSession& session, std::string& reply) {
-    const tolvane::Microseconds deadline = deadlineAfter(session);
+    const tolvane::Moment deadline = deadlineAfter(session);
     unsigned char piece[READ_PIECE];
     while (true) {
         const ReadOutcome outcome = readFromAnalyzer(session, piece, sizeof piece, deadline);

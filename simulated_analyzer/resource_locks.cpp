@@ -11,6 +11,7 @@ namespace sim {
 namespace {
 
 using tolvane::Microseconds;
+using tolvane::Moment;
 
 // How often a wait for a lock looks again.
 constexpr Microseconds LOCK_CHECK_INTERVAL = std::chrono::milliseconds(1);
@@ -88,9 +89,9 @@ ViStatus lockAnalyzer(ViSession session, ViAccessMode lockType, ViUInt32 timeout
         return VI_ERROR_INV_ACCESS_KEY;
     }
     tolvane::Clock& clock = busClock();
-    const Microseconds deadline = clock.now() + std::chrono::milliseconds(timeoutMs);
+    const Moment deadline = clock.now() + std::chrono::milliseconds(timeoutMs);
     while (!grantable(session, lockType)) {
-        const Microseconds now = clock.now();
+        const Moment now = clock.now();
         if (now >= deadline) {
             return VI_ERROR_TMO;
         }

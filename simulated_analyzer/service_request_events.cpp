@@ -13,6 +13,7 @@ namespace sim {
 namespace {
 
 using tolvane::Microseconds;
+using tolvane::Moment;
 
 // A session's queue holds at most this many events; later ones are lost.
 constexpr int MAX_QUEUED_EVENTS = 50;
@@ -227,7 +228,7 @@ ViStatus waitOnEvent(ViSession session, ViEventType type, ViUInt32 timeoutMs,
         return VI_ERROR_INV_EVENT;
     }
     tolvane::Clock& clock = sim::busClock();
-    const Microseconds deadline = clock.now() + std::chrono::milliseconds(timeoutMs);
+    const Moment deadline = clock.now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
         // Looked up afresh after every sleep: another thread may have closed the session.
         const auto found = events().sessions.find(session);
@@ -241,7 +242,7 @@ ViStatus waitOnEvent(ViSession session, ViEventType type, ViUInt32 timeoutMs,
         if (found->second.queued > 0) {
             return takeEvent(found->second, occurredType, eventContext);
         }
-        const Microseconds now = clock.now();
+        const Moment now = clock.now();
         if (now >= deadline) {
             return VI_ERROR_TMO;
         }

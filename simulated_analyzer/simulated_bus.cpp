@@ -78,7 +78,7 @@ const char* environmentValue(const char* name) {
 
 }  // namespace
 
-tolvane::Microseconds deadlineAfter(const InstrumentSession& session) {
+tolvane::Moment deadlineAfter(const InstrumentSession& session) {
     return simulation().clock().now() + std::chrono::milliseconds(session.timeoutMs);
 }
 
@@ -110,7 +110,7 @@ ViStatus writeToAnalyzer(const InstrumentSession& session, std::string_view byte
 }
 
 ReadOutcome readFromAnalyzer(const InstrumentSession& session, unsigned char* buffer,
-                             std::size_t count, tolvane::Microseconds deadline) {
+                             std::size_t count, tolvane::Moment deadline) {
     Simulation& b = simulation();
     if (count != 0 && b.silent()) {
         b.clock().sleepUntil(deadline);

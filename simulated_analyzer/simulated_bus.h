@@ -79,9 +79,9 @@ ViStatus writeToAnalyzer(const InstrumentSession& session, std::string_view byte
 // character and END settings say: VI_SUCCESS at END, VI_SUCCESS_TERM_CHAR at the termination
 // character, VI_SUCCESS_MAX_CNT at the count, VI_ERROR_TMO at the deadline.
 ReadOutcome readFromAnalyzer(const InstrumentSession& session, unsigned char* buffer,
-                             std::size_t count, tolvane::Microseconds deadline);
+                             std::size_t count, tolvane::Moment deadline);
 // The deadline of a transfer starting now: the session's timeout from now.
-tolvane::Microseconds deadlineAfter(const InstrumentSession& session);
+tolvane::Moment deadlineAfter(const InstrumentSession& session);
 // A device clear; a serial poll into `statusByte` (VI_ERROR_IO when polls fail); a group
 // execute trigger. Each waits out the timeout on a device that has stopped answering.
 ViStatus clearAnalyzer(const InstrumentSession& session);

@@ -130,14 +130,14 @@ TEST(Capture, OpcQueryAnswersWhenTheCaptureEndsAndTheEndIsAnOperationEvent) {
     AnalyzerFixture analyzer;
     analyzer.send(SETUP_MESSAGE);
     analyzer.send(sweepMessage(5));  // 23.076920 ms
-    analyzer.now = 500us;
+    analyzer.now = momentAt(500us);
     analyzer.send("INIT:IMM\n");
     EXPECT_EQ(analyzer.query("STAT:OPER:EVENT?\n"), "0\n");
     analyzer.send("*OPC?\n");
-    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), 500us + 23077us);
-    EXPECT_EQ(analyzer.device.serialPoll(500us + 23076us) & MAV, 0);
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), momentAt(500us + 23077us));
+    EXPECT_EQ(analyzer.device.serialPoll(momentAt(500us + 23076us)) & MAV, 0);
     EXPECT_EQ(analyzer.awaitReply(), "1\n");
-    EXPECT_EQ(analyzer.now, 500us + 23077us);
+    EXPECT_EQ(analyzer.now, momentAt(500us + 23077us));
     EXPECT_EQ(analyzer.query("STAT:OPER:EVENT?\n"), "16\n");
     EXPECT_EQ(analyzer.query("STAT:OPER:EVENT?\n"), "0\n");
 }
@@ -147,7 +147,7 @@ TEST(Capture, OpcCommandAndWaitFollowTheCapture) {
     analyzer.send("*CLS;:WAV:SWE:TIME 2ms;:INIT:IMM;*OPC\n");
     EXPECT_EQ(analyzer.query("*ESR?\n"), "0\n");
     analyzer.send("*WAI;*IDN?\n");
-    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), 2000us);
+    EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), momentAt(2000us));
     analyzer.awaitReply();
     EXPECT_EQ(analyzer.query("*ESR?\n"), "1\n");
 }

@@ -7,10 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "clock/testing/moment_at.h"
 #include "simulated_analyzer/analyzer_device.h"
 #include "simulated_analyzer/simulated_setup.h"
 
 namespace sim::fixtures {
+
+using tolvane::momentAt;
 
 inline SimulatedSetup setupWith(DeviceFaults faults) {
     SimulatedSetup setup;
@@ -68,7 +71,7 @@ struct AnalyzerFixture {
     }
 
     AnalyzerDevice device;
-    tolvane::Microseconds now{0};
+    tolvane::Moment now{};
 };
 
 // The setup string of the measurement program, as it sends it.

@@ -7,10 +7,13 @@
 #include <memory>
 
 #include "clock/clock.h"
+#include "clock/testing/moment_at.h"
 #include "simulated_analyzer/simulated_bus.h"
 #include "simulated_analyzer/simulated_operations.h"
 
 namespace sim::fixtures {
+
+using tolvane::momentAt;
 
 class BusTest : public ::testing::Test {
   protected:

@@ -10,7 +10,7 @@ std::recursive_mutex& libraryMutex() {
 
 class UnlockingClock final : public tolvane::Clock {
   public:
-    tolvane::Microseconds now() override { return tolvane::realClock().now(); }
+    tolvane::Moment now() override { return tolvane::realClock().now(); }
     void sleepFor(tolvane::Microseconds duration) override {
         if (duration <= tolvane::Microseconds::zero()) {
             return;

@@ -48,7 +48,7 @@ RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typ
 
     RunOutcome outcome;
     outcome.exitStatus = tolvane::runMeasurement(environment, settings);
-    outcome.elapsed = clock->now();
+    outcome.elapsed = clock->now().time_since_epoch();
     outcome.console = out.str();
     outcome.report = fileBytes(settings.reportPath);
     outcome.sent = sim::receivedMessages();
@@ -86,7 +86,7 @@ RunOutcome runWholeProgram(sim::SimulatedSetup setup, const std::vector<std::str
             return library;
         },
         console);
-    outcome.elapsed = clock->now();
+    outcome.elapsed = clock->now().time_since_epoch();
     outcome.console = out.str();
     outcome.errors = errors.str();
     outcome.report = fileBytes(reportPath);
