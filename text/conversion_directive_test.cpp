@@ -34,6 +34,18 @@ struct Case {
     const char* rest;  // what is left after the directive
 };
 
+// Reads each case's directive with `read` and checks its fields and what is left after it.
+void expectEachCase(const std::vector<Case>& cases,
+                    std::optional<ConversionDirective> (*read)(const char*&)) {
+    for (const Case& c : cases) {
+        const char* p = c.format;
+        const std::optional<ConversionDirective> s = read(p);
+        ASSERT_TRUE(s.has_value()) << c.format;
+        EXPECT_EQ(described(*s), c.expected) << c.format;
+        EXPECT_STREQ(p, c.rest) << c.format;
+    }
+}
+
 TEST(WriteConversionDirective, IsReadFieldByField) {
     const std::vector<Case> cases = {
         {"d", "flags[] width - precision - length[] d", ""},
@@ -53,13 +65,7 @@ TEST(WriteConversionDirective, IsReadFieldByField) {
         {",d", "flags[] width - precision - length[] ,", "d"},
         {"2147483647d", "flags[] width 2147483647 precision - length[] d", ""},
     };
-    for (const Case& c : cases) {
-        const char* p = c.format;
-        const std::optional<ConversionDirective> s = readWriteDirective(p);
-        ASSERT_TRUE(s.has_value()) << c.format;
-        EXPECT_EQ(described(*s), c.expected) << c.format;
-        EXPECT_STREQ(p, c.rest) << c.format;
-    }
+    expectEachCase(cases, readWriteDirective);
 }
 
 TEST(ReadConversionDirective, IsReadFieldByField) {
@@ -79,13 +85,7 @@ TEST(ReadConversionDirective, IsReadFieldByField) {
         {"T", "flags[] width - precision - length[] T", ""},
         {"td", "flags[] width - precision - length[t] d", ""},
     };
-    for (const Case& c : cases) {
-        const char* p = c.format;
-        const std::optional<ConversionDirective> s = readReadDirective(p);
-        ASSERT_TRUE(s.has_value()) << c.format;
-        EXPECT_EQ(described(*s), c.expected) << c.format;
-        EXPECT_STREQ(p, c.rest) << c.format;
-    }
+    expectEachCase(cases, readReadDirective);
 }
 
 TEST(ConversionDirective, IsNoneWhenCutShortOrTooWide) {
