@@ -31,5 +31,20 @@ constexpr int EXIT_ANALYZER_STEP_FAILED = 13;
 // neither stops the other from being written.
 constexpr int EXIT_CSV_NOT_WRITTEN = 14;   // the CSV file (--csv)
 constexpr int EXIT_PLOT_NOT_WRITTEN = 15;  // the plot (--plot)
+// The I/O trace (--trace) could not be written to its end: the measurement itself is not
+// affected, but the record of it is incomplete.
+constexpr int EXIT_TRACE_NOT_WRITTEN = 16;
+// The block held a number of values other than the bursts asked for (asked from 0 to the
+// prompt's most): the values are reported as they arrived.
+constexpr int EXIT_VALUE_COUNT_DIFFERS = 17;
+// The analyzer's error queue held entries other than the empty-queue one: the analyzer refused
+// or changed part of what it was asked. The report is still written from the values received.
+constexpr int EXIT_ANALYZER_ERRORS = 18;
+// Every announced value arrived but the read of the block's final line feed failed: the
+// values are reported, the analyzer's reply did not end as it should.
+constexpr int EXIT_BLOCK_END_UNREAD = 19;
+// The run was interrupted (Ctrl+C, a termination signal, the console closing): the analyzer
+// was left as cleanly as it could be, the sessions closed, no partial file left.
+constexpr int EXIT_INTERRUPTED = 130;
 
 }  // namespace tolvane
