@@ -29,6 +29,21 @@ BlockRead refuseBlock(const InstrumentLink& link, const ReplyRead& lastRead, Clo
     return block;
 }
 
+void noteFailedRead(BlockRead& block, BlockPart part, const ReplyRead& read) {
+    block.failedRead = part;
+    block.failedReadStatus = read.status;
+}
+
+// A read of the header failed before the header was whole, the bytes before it as a block's
+// header begins: no data can be taken without its length.
+BlockRead headerNotReceived(BlockPart part, const ReplyRead& read, std::uint32_t headerBytes) {
+    BlockRead block;
+    block.status = BlockStatus::NotReceived;
+    block.headerBytes = headerBytes;
+    noteFailedRead(block, part, read);
+    return block;
+}
+
 std::string bytesText(const unsigned char* bytes, std::uint32_t length) {
     return std::string(reinterpret_cast<const char*>(bytes), length);
 }
@@ -67,25 +82,36 @@ BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues, C
 
     std::array<unsigned char, REPLY_BUFFER_SIZE> header{};
     const ReplyRead lead = readAnalyzerReply(link, header.data(), BLOCK_LEAD_BYTES);
+    const bool leadFits = (lead.received < 1 || header[0] == '#') &&
+                          (lead.received < 2 || (header[1] >= '1' && header[1] <= '9'));
+    if (lead.failed && leadFits) {
+        return headerNotReceived(lead.received == 0 ? BlockPart::Mark : BlockPart::DigitCount, lead,
+                                 lead.received);
+    }
     if (lead.received == 0) {
         return BlockRead{};
     }
     // A message that ended with its second byte cannot hold the length digits: reading on
     // would take them from whatever the analyzer says next.
-    if (lead.received < BLOCK_LEAD_BYTES || lead.ended || header[0] != '#' || header[1] < '1' ||
-        header[1] > '9') {
+    if (lead.received < BLOCK_LEAD_BYTES || lead.ended || !leadFits) {
         return refuseBlock(link, lead, clock, bytesText(header.data(), lead.received));
     }
     const auto lengthDigits = static_cast<std::uint32_t>(header[1] - '0');
     const std::string leadText = bytesText(header.data(), BLOCK_LEAD_BYTES);
 
     const ReplyRead length = readAnalyzerReply(link, header.data(), lengthDigits);
-    if (length.received < lengthDigits || !allDigits(header.data(), lengthDigits)) {
+    const bool digitsFit = allDigits(header.data(), length.received);
+    if (length.failed && digitsFit) {
+        return headerNotReceived(BlockPart::LengthDigits, length,
+                                 BLOCK_LEAD_BYTES + length.received);
+    }
+    if (length.received < lengthDigits || !digitsFit) {
         return refuseBlock(link, length, clock,
                            leadText + bytesText(header.data(), length.received));
     }
 
     BlockRead block;
+    block.headerBytes = BLOCK_LEAD_BYTES + lengthDigits;
     block.announcedBytes = decimalValue(header.data(), lengthDigits);
     const std::uint32_t storeBytes = static_cast<std::uint32_t>(MAX_BURST_VALUES) * BYTES_PER_VALUE;
 
@@ -113,6 +139,9 @@ BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues, C
             }
         }
     }
+    if (data.failed) {
+        noteFailedRead(block, BlockPart::Data, data);
+    }
     const std::uint32_t wholeValues = block.receivedBytes / BYTES_PER_VALUE;
     block.droppedValues = wholeValues - static_cast<std::uint32_t>(burstValues.count);
 
@@ -120,7 +149,9 @@ BlockRead readBurstBlock(const InstrumentLink& link, BurstValues& burstValues, C
     if (!data.ended && !data.failed) {
         unsigned char terminator = 0;
         const ReplyRead end = readAnalyzerReply(link, &terminator, 1);
-        if (!end.ended && !end.failed) {
+        if (end.failed) {
+            noteFailedRead(block, BlockPart::FinalLineFeed, end);
+        } else if (!end.ended) {
             discardReply(link, clock);
         }
     }

@@ -17,7 +17,18 @@ enum class BlockStatus {
     ValuesDropped,  // more values than the store holds: the first MAX_BURST_VALUES are kept
     Short,          // fewer data bytes arrived than the header announced
     Refused,        // the reply is not a definite-length block
-    NotReceived,    // nothing arrived before the timeout
+    // No whole header arrived: nothing came, or a read failed before the length digits were in.
+    NotReceived,
+};
+
+// The reads of a block, in order: the place where a read failed.
+enum class BlockPart {
+    None,           // no read of the block failed
+    Mark,           // the '#'
+    DigitCount,     // the digit count D after it
+    LengthDigits,   // the D digits of the data length
+    Data,           // the data
+    FinalLineFeed,  // the analyzer's line feed after the data
 };
 
 struct BlockRead {
@@ -29,6 +40,13 @@ struct BlockRead {
     // digits, as far as they went) and how many more bytes of it were read and dropped.
     std::string refusedStart;
     std::uint64_t refusedBytesDropped = 0;
+    // The read that failed inside the block, if one did, with its completion code: an error
+    // status (a timeout among them), or the success code of a read that brought nothing. A
+    // block whose header came whole is cut short by a failed read of its data; one whose data
+    // came whole, only its final line feed's read failing, keeps every value.
+    BlockPart failedRead = BlockPart::None;
+    ViStatus failedReadStatus = VI_SUCCESS;
+    std::uint32_t headerBytes = 0;  // bytes of the header ('#', D, the length digits) received
 };
 
 // Fills `burstValues` from the block and says what it read. `count` is the number of whole

@@ -35,6 +35,9 @@ ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock) {
             return drain;
         }
         drain.entries.emplace_back(reinterpret_cast<const char*>(reply.data()));
+        if (kind == ErrorReplyKind::QueuedError) {
+            ++drain.queuedErrors;
+        }
         if (status >= VI_SUCCESS && !readEndedMessage(status)) {
             // An entry longer than the buffer: drop its rest so that the next query starts
             // on a clean reply.

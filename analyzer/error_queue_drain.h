@@ -35,6 +35,8 @@ struct ErrorQueueDrain {
     // Every reply that arrived, in order, as text: up to its first zero byte and at most
     // REPLY_BUFFER_SIZE bytes, the empty-queue entry included.
     std::vector<std::string> entries;
+    // The entries that are the analyzer's own errors: every one but the empty-queue entry.
+    int queuedErrors = 0;
 };
 
 ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock);

@@ -16,6 +16,10 @@ MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock) {
             wait.available = true;
             break;
         }
+        if (status < VI_SUCCESS) {
+            ++wait.failedPolls;
+            wait.lastPollFailure = status;
+        }
         clock.sleepFor(POLL_INTERVAL);
         // Polls that each wait out a timeout use up the time long before the count.
         if (clock.now() - start >= link.timeout) {

@@ -23,6 +23,10 @@ struct MessageWait {
     std::int32_t polls = 0;  // polls made, the one that found the bit included
     bool available = false;  // the bit was seen set
     Microseconds waited{0};  // time on the clock from the first poll to the end
+    // Polls that the library reported as failed (an error status), and the status of the
+    // last of them.
+    std::int32_t failedPolls = 0;
+    ViStatus lastPollFailure = VI_SUCCESS;
 };
 
 // The first poll is made at once and a pause follows only a poll that did not find the bit.

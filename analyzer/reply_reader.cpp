@@ -21,6 +21,7 @@ ReplyRead readAnalyzerReply(const InstrumentLink& link, unsigned char* buffer,
             got = wanted - read.received;  // never trust a count beyond what was asked
         }
         read.received += got;
+        read.status = status;
         if (status < VI_SUCCESS) {
             read.failed = true;
             break;

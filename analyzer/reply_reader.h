@@ -17,7 +17,11 @@ constexpr std::uint32_t READ_CHUNK_SIZE = 512;
 struct ReplyRead {
     std::uint32_t received = 0;  // bytes stored in the buffer
     bool ended = false;          // the analyzer ended its message on the last byte received
-    bool failed = false;         // a read failed or timed out
+    // A read failed (an error status, a timeout among them) or brought nothing.
+    bool failed = false;
+    // The completion code of the last read made: the error status of a read that failed, or
+    // the success code of one that brought nothing.
+    ViStatus status = VI_SUCCESS;
 };
 
 // Reads up to `wanted` bytes into `buffer`, over as many reads as the library needs.

@@ -12,6 +12,7 @@
 #include "analyzer/message_available.h"
 #include "app/burst_answer.h"
 #include "app/exit_status.h"
+#include "app/reply_fault_text.h"
 #include "app/result_outputs.h"
 #include "app/shown_report.h"
 #include "app/shown_steps.h"
@@ -58,6 +59,16 @@ std::string noSessionLine(const std::string& resource) {
     return formattedText("Could not open a session to the device at %s!\n", resource.c_str());
 }
 
+// A block that arrived whole with a number of values other than the bursts asked, when the
+// count asked lies within the prompt's range. A count outside it is the operator's own choice,
+// and a block cut short is already its own fault.
+bool valueCountDiffers(const BlockRead& block, std::int32_t requestedBursts) {
+    const bool arrivedWhole =
+        block.status == BlockStatus::Complete || block.status == BlockStatus::ValuesDropped;
+    return arrivedWhole && requestedBursts >= 0 && requestedBursts <= MOST_BURSTS &&
+           block.receivedBytes / BYTES_PER_VALUE != static_cast<std::uint32_t>(requestedBursts);
+}
+
 // Keeps the first fault of the run.
 void noteFault(int& fault, int status) {
     if (fault == EXIT_MEASURED) {
@@ -76,8 +87,8 @@ void noteOutputFault(int& fault, const std::optional<FileWriteOutcome>& outcome,
 // The reply's wait and read, the error queue, the display and the report, once every step
 // before them succeeded.
 void collectAndReport(const InstrumentLink& link, const RunEnvironment& environment,
-                      const RunSettings& settings, const std::optional<std::tm>& measuredAt,
-                      int& fault) {
+                      const RunSettings& settings, std::int32_t requestedBursts,
+                      const std::optional<std::tm>& measuredAt, int& fault) {
     std::ostream& console = *environment.out;
     Clock& clock = *environment.clock;
     const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
@@ -87,6 +98,13 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
     if (wait.available) {
         const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
         noteFault(fault, blockExitStatus(block.status));
+        if (block.failedRead == BlockPart::FinalLineFeed) {
+            noteFault(fault, EXIT_BLOCK_END_UNREAD);
+        }
+        if (valueCountDiffers(block, requestedBursts)) {
+            console << valueCountText(block.receivedBytes / BYTES_PER_VALUE, requestedBursts);
+            noteFault(fault, EXIT_VALUE_COUNT_DIFFERS);
+        }
         // An empty block that the header announced is a result; a refused, missing or
         // emptied one is not.
         valuesUsable = block.status == BlockStatus::Complete ||
@@ -96,8 +114,12 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
         noteFault(fault, EXIT_NO_REPLY_READY);
     }
 
-    if (drainErrorQueueShown(link, console, clock).end != DrainEnd::EmptyQueue) {
+    const ErrorQueueDrain drain = drainErrorQueueShown(link, console, clock);
+    if (drain.end != DrainEnd::EmptyQueue) {
         noteFault(fault, EXIT_ERROR_QUEUE_UNREAD);
+    }
+    if (drain.queuedErrors > 0) {
+        noteFault(fault, EXIT_ANALYZER_ERRORS);
     }
     // The values already read are a result whether or not the display comes back on.
     const StepResult display = enableDisplay(link);
@@ -177,7 +199,7 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
             const std::optional<std::tm> measuredAt = environment.timeOfDay();
             step = prepareMeasurement(link, *requestedBursts);
             if (!step.failed()) {
-                collectAndReport(link, environment, settings, measuredAt, fault);
+                collectAndReport(link, environment, settings, *requestedBursts, measuredAt, fault);
             }
         }
     }

@@ -1,12 +1,12 @@
 #include "app/shown_steps.h"
 
-#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <string>
 
-#include "text/string_printf.h"
+#include "app/reply_fault_text.h"
 #include "text/quoted_bytes.h"
+#include "text/string_printf.h"
 
 namespace tolvane {
 
@@ -19,12 +19,7 @@ MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostrea
         console << formattedText("\nMessage Available statuts bit set after %ld serial poles.\n\n",
                                  static_cast<long>(wait.polls));
     } else {
-        console << formattedText(
-            "\nThe analyzer has no reply ready: the Message Available status bit was not set "
-            "after %ld serial polls in %ld ms.\n\n",
-            static_cast<long>(wait.polls),
-            static_cast<long>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(wait.waited).count()));
+        console << noReplyReadyText(wait);
     }
     return wait;
 }
@@ -33,9 +28,9 @@ BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValu
                               std::ostream& console, Clock& clock) {
     console << "Getting the burst data in binary format...\nPlease wait...\n\n";
     const BlockRead block = readBurstBlock(link, burstValues, clock);
+    console << failedBlockReadText(block);
     if (block.status == BlockStatus::NotReceived) {
-        console << "No burst data block arrived before the timeout: no burst values were "
-                   "read.\n\n";
+        console << blockNotReceivedText(block);
     } else if (block.status == BlockStatus::Refused) {
         console << formattedText(
             "The reply is not a definite-length block (it begins %s): no burst values were read; "
@@ -58,6 +53,9 @@ BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValu
             static_cast<long>(MAX_BURST_VALUES), static_cast<long>(MAX_BURST_VALUES),
             static_cast<unsigned long>(block.droppedValues));
     }
+    if (block.failedRead == BlockPart::FinalLineFeed) {
+        console << blockEndUnreadText();
+    }
     return block;
 }
 
@@ -77,6 +75,9 @@ ErrorQueueDrain drainErrorQueueShown(const InstrumentLink& link, std::ostream& c
             "The error queue did not come to its end after %d replies: the "
             "drain stopped there.\n\n",
             MAX_ERROR_REPLIES);
+    }
+    if (drain.queuedErrors > 0) {
+        console << analyzerErrorsText(drain.queuedErrors);
     }
     return drain;
 }

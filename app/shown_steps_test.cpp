@@ -61,8 +61,8 @@ TEST_F(ShownStepsTest, ThePollCountOrTheWaitGivenUp) {
         // Each poll waits out the library's 2000 ms timeout before it fails.
         {{},
          VI_ERROR_TMO,
-         "\nThe analyzer has no reply ready: the Message Available status bit was not set after "
-         "5 serial polls in 10100 ms.\n\n"},
+         "\nThe analyzer has no reply ready: all 5 serial polls in 10100 ms failed, the last "
+         "with VI_ERROR_TMO (0xBFFF0015).\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -90,7 +90,8 @@ TEST_F(ShownStepsTest, TheTransferNoticeThenWhatWasWrongWithTheBlock) {
     const Case cases[] = {
         {"a whole block", blockOf(3, 3), true, ""},
         {"nothing", "", true,
-         "No burst data block arrived before the timeout: no burst values were read.\n\n"},
+         "The read of the block's '#' failed: VI_ERROR_TMO (0xBFFF0015).\n"
+         "No burst data block arrived: no burst values were read.\n\n"},
         {"not a block", "+0,\"No error\"\n", true,
          "The reply is not a definite-length block (it begins \"+0\"): no burst values were read; "
          "12 more bytes of it were dropped.\n\n"},
@@ -127,7 +128,10 @@ TEST_F(ShownStepsTest, TheDrainsNoticeEveryEntryAndWhyTheDrainStopped) {
     session.reply("+0,\"No error\"\n");
     drainErrorQueueShown(link(), console, clock);
     EXPECT_EQ(console.str(),
-              std::string(DRAIN_NOTICE) + "-113,\"Undefined header\"\n\n+0,\"No error\"\n\n");
+              std::string(DRAIN_NOTICE) +
+                  "-113,\"Undefined header\"\n\n+0,\"No error\"\n\n"
+                  "The analyzer reported 1 error: it refused or changed part of what "
+                  "it was asked, so the powers may not be what was asked for.\n\n");
 
     VirtualClock silentClock;
     scripted::ScriptedSession silent{&silentClock};
@@ -138,7 +142,10 @@ TEST_F(ShownStepsTest, TheDrainsNoticeEveryEntryAndWhyTheDrainStopped) {
     EXPECT_EQ(noReply.str(), std::string(DRAIN_NOTICE) +
                                  "-113,\"Undefined header\"\n\n"
                                  "No reply to SYST:ERR? before the timeout: the error queue may "
-                                 "hold entries that were not shown.\n\n");
+                                 "hold entries that were not shown.\n\n"
+                                 "The analyzer reported 1 error: it refused or changed part of "
+                                 "what it was asked, so the powers may not be what was asked "
+                                 "for.\n\n");
 
     VirtualClock fullClock;
     scripted::ScriptedSession full{&fullClock};
@@ -150,7 +157,8 @@ TEST_F(ShownStepsTest, TheDrainsNoticeEveryEntryAndWhyTheDrainStopped) {
                          limitHit, fullClock);
     const std::string end =
         "-350,\"Queue overflow\"\n\nThe error queue did not come to its end after 100 replies: "
-        "the drain stopped there.\n\n";
+        "the drain stopped there.\n\nThe analyzer reported 100 errors: it refused or changed part "
+        "of what it was asked, so the powers may not be what was asked for.\n\n";
     ASSERT_GE(limitHit.str().size(), end.size());
     EXPECT_EQ(limitHit.str().substr(limitHit.str().size() - end.size()), end);
 }

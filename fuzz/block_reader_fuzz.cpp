@@ -57,6 +57,21 @@ void checkNoValues(const BurstValues& burstValues) {
     }
 }
 
+// A block not received: nothing arrived, or a read failed inside a header that began as a
+// block's header begins.
+void checkHeaderCutShort(const BlockRead& block, const std::string& stream) {
+    fuzzing::require(stream.size() == block.headerBytes,
+                     "a block not received counts the header bytes that arrived");
+    fuzzing::require(stream.empty() || block.failedRead != BlockPart::None,
+                     "a header cut short names the read that failed");
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        const bool fits =
+            i == 0 ? stream[i] == '#'
+                   : (i == 1 ? stream[i] >= '1' && stream[i] <= '9' : isDigit(stream[i]));
+        fuzzing::require(fits, "a header cut short began as a block's header begins");
+    }
+}
+
 // The block as the bytes handed to the reader show it: header, then the values kept.
 void checkTakenBlock(const BlockRead& block, const BurstValues& burstValues,
                      const std::string& stream) {
@@ -91,6 +106,11 @@ void checkTakenBlock(const BlockRead& block, const BurstValues& burstValues,
                          "each value kept is the one its eight bytes hold");
     }
 
+    fuzzing::require(block.failedRead != BlockPart::Data || block.status == BlockStatus::Short,
+                     "a failed read of the data cuts the block short");
+    fuzzing::require(
+        block.failedRead != BlockPart::FinalLineFeed || block.receivedBytes == block.announcedBytes,
+        "only a block whose data came whole has its final line feed read");
     switch (block.status) {
         case BlockStatus::Complete:
             fuzzing::require(block.receivedBytes == block.announcedBytes && kept == wholeValues,
@@ -138,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string stream = fuzzing::bytesRead();
     switch (block.status) {
         case BlockStatus::NotReceived:
-            fuzzing::require(stream.empty(), "a block not received had no byte arrive");
+            checkHeaderCutShort(block, stream);
             checkNoValues(burstValues);
             break;
         case BlockStatus::Refused:

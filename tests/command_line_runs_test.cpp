@@ -123,7 +123,10 @@ const std::vector<CommandLineRun>& runs() {
          "\nThe analyzer has no reply ready: the Message Available status bit was not set after "
          "25 serial polls in 500 ms.\n\nQuerying instrument to see if any errors in Queue.\n"
          // The unread reply is dropped by the next query.
-         "-410,\"Query INTERRUPTED\"\n\n+0,\"No error\"\n\nNo burst values were received, so no "
+         "-410,\"Query INTERRUPTED\"\n\n+0,\"No error\"\n\nThe analyzer reported 1 error: it "
+         "refused "
+         "or changed part of what it was asked, so the powers may not be what was asked for.\n\n"
+         "No burst values were received, so no "
          "report was written: an "
          "earlier report at {default} is left as it was.\n\n",
          false,

@@ -126,10 +126,21 @@ TEST_F(WholeRunTest, KQueuedErrorsGiveKPlusOneReplies) {
         for (std::size_t i = 0; i < k; ++i) {
             drained += "-113,\"Undefined header\"\n\n";
         }
-        drained += "+0,\"No error\"\n\nThe 3 burst powers";
+        drained += "+0,\"No error\"\n\n";
+        if (k > 0) {
+            drained += "The analyzer reported " + std::to_string(k) +
+                       (k == 1 ? " error" : " errors") +
+                       ": it refused or changed part of what it was asked, so the powers may not "
+                       "be what was asked for.\n\n";
+        }
+        drained += "The 3 burst powers";
         EXPECT_NE(outcome.console.find(drained), std::string::npos) << outcome.console;
         EXPECT_EQ(count(sim::receivedMessages(), "SYST:ERR?\n"), static_cast<int>(k + 1));
-        EXPECT_EQ(outcome.exitStatus, tolvane::EXIT_MEASURED);
+        // The report is written from the values that arrived; the analyzer's errors are named
+        // in the status.
+        EXPECT_EQ(outcome.report, expectedReport(setup.signal, 3));
+        EXPECT_EQ(outcome.exitStatus,
+                  k == 0 ? tolvane::EXIT_MEASURED : tolvane::EXIT_ANALYZER_ERRORS);
     }
 }
 
