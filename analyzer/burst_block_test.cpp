@@ -268,6 +268,84 @@ TEST_F(BurstBlockTest, AFailedReadEndsTheBlock) {
     EXPECT_EQ(storedValues(), std::vector<double>({0.125}));
 }
 
+TEST_F(BurstBlockTest, AReadFailingInsideTheBlockIsNamedByItsPlaceAndStatus) {
+    const std::string data = dataBytes({0.5, 0.75});
+    struct Case {
+        const char* name;
+        std::string sentBefore;  // the bytes that arrive before the read fails
+        ViStatus failure;        // how it fails; VI_ERROR_TMO: nothing more comes
+        BlockStatus status;
+        BlockPart failedRead;
+        std::uint32_t headerBytes;
+        std::int32_t valuesKept;
+    };
+    const Case cases[] = {
+        {"at the mark", "", VI_ERROR_IO, BlockStatus::NotReceived, BlockPart::Mark, 0, 0},
+        {"at the digit count", "#", VI_ERROR_IO, BlockStatus::NotReceived, BlockPart::DigitCount, 1,
+         0},
+        {"at the length digits", "#2", VI_ERROR_TMO, BlockStatus::NotReceived,
+         BlockPart::LengthDigits, 2, 0},
+        {"inside the length digits", "#21", VI_ERROR_IO, BlockStatus::NotReceived,
+         BlockPart::LengthDigits, 3, 0},
+        {"inside the data", "#216" + data.substr(0, 11), VI_ERROR_TMO, BlockStatus::Short,
+         BlockPart::Data, 4, 1},
+        {"at the final line feed", "#216" + data, VI_ERROR_IO, BlockStatus::Complete,
+         BlockPart::FinalLineFeed, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualClock caseClock;
+        scripted::ScriptedSession caseSession{&caseClock};
+        if (!c.sentBefore.empty()) {
+            caseSession.reply(c.sentBefore, false);
+        }
+        if (c.failure != VI_ERROR_TMO) {
+            caseSession.readFault(c.failure);
+        }
+        BurstValues caseValues;
+
+        const BlockRead result =
+            readBurstBlock({caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT},
+                           caseValues, caseClock);
+
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.failedRead, c.failedRead);
+        EXPECT_EQ(result.failedReadStatus, c.failure);
+        EXPECT_EQ(result.headerBytes, c.headerBytes);
+        EXPECT_EQ(caseValues.count, c.valuesKept);
+        // No read after the one that failed: a failed read waits out no second timeout.
+        EXPECT_LE(caseClock.now(), momentAt(scripted::LINK_TIMEOUT));
+    }
+}
+
+TEST_F(BurstBlockTest, WrongBytesBeforeAFailedReadAreStillNoBlock) {
+    for (const std::string sent : {"#x", "#2a", "+0"}) {
+        SCOPED_TRACE(sent);
+        VirtualClock caseClock;
+        scripted::ScriptedSession caseSession{&caseClock};
+        caseSession.reply(sent, false);
+        caseSession.readFault(VI_ERROR_IO);
+        BurstValues caseValues;
+
+        const BlockRead result =
+            readBurstBlock({caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT},
+                           caseValues, caseClock);
+
+        EXPECT_EQ(result.status, BlockStatus::Refused);
+        EXPECT_EQ(result.refusedStart, sent);
+    }
+}
+
+TEST_F(BurstBlockTest, AWholeBlockNamesNoFailedRead) {
+    session.reply(block(dataBytes({0.5})));
+
+    const BlockRead result = read();
+
+    EXPECT_EQ(result.status, BlockStatus::Complete);
+    EXPECT_EQ(result.failedRead, BlockPart::None);
+    EXPECT_EQ(result.headerBytes, 3U);
+}
+
 // A talker that never ends its message: every read brings a full piece and 1 ms passes.
 VirtualClock* endlessClock = nullptr;
 ViStatus TOLVANE_VISA_API endlessRead(ViSession, ViByte* buffer, ViUInt32 count,

@@ -203,5 +203,54 @@ TEST_F(MeasurementRunTest, AnUnfinishedDrainIsAFault) {
     EXPECT_TRUE(reportExists());
 }
 
+// The faults found in what the analyzer sent, and which one decides the status when several
+// meet: each step's own fault (the block's, the drain's) comes before what the run makes of
+// its result (the number of values, the analyzer's errors).
+TEST_F(MeasurementRunTest, TheValueCountAndTheAnalyzersErrorsAfterEachStepsOwnFault) {
+    const std::string noError = "+0,\"No error\"\n";
+    const std::string refused = "-113,\"Undefined header\"\n";
+    const std::string twoValues = std::string("#216") + std::string("\0\0\0\0\0\0\xF0\x3F", 8) +
+                                  std::string("\0\0\0\0\0\0\xF0\x3F", 8) + "\n";
+    struct Case {
+        const char* name;
+        const char* answer;
+        std::vector<std::string> replies;
+        int exitStatus;
+    };
+    const Case cases[] = {
+        {"one value for one burst", "1\n", {ONE_VALUE_BLOCK, noError}, EXIT_MEASURED},
+        {"two values for one burst", "1\n", {twoValues, noError}, EXIT_VALUE_COUNT_DIFFERS},
+        {"one value for no burst", "0\n", {ONE_VALUE_BLOCK, noError}, EXIT_VALUE_COUNT_DIFFERS},
+        // Outside the prompt's range the operator asked for what the analyzer may not give.
+        {"one value for 451 bursts", "451\n", {ONE_VALUE_BLOCK, noError}, EXIT_MEASURED},
+        {"one value for -1 bursts", "-1\n", {ONE_VALUE_BLOCK, noError}, EXIT_MEASURED},
+        {"an error in the queue", "1\n", {ONE_VALUE_BLOCK, refused, noError}, EXIT_ANALYZER_ERRORS},
+        {"the count before the error",
+         "2\n",
+         {ONE_VALUE_BLOCK, refused, noError},
+         EXIT_VALUE_COUNT_DIFFERS},
+        {"a short block before the count", "1\n", {"#216\x01\x02", noError}, EXIT_BLOCK_SHORT},
+        {"an unfinished drain before the error",
+         "1\n",
+         {ONE_VALUE_BLOCK, refused},
+         EXIT_ERROR_QUEUE_UNREAD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualClock caseClock;
+        scripted::ScriptedSession caseSession{&caseClock};
+        caseSession.statusBytes({0x10});
+        for (const std::string& reply : c.replies) {
+            caseSession.reply(reply);
+        }
+        RunEnvironment caseEnvironment = environment;
+        caseEnvironment.visa = caseSession.operations();
+        std::istringstream caseIn(c.answer);
+        caseEnvironment.in = &caseIn;
+
+        EXPECT_EQ(runMeasurement(caseEnvironment, settings), c.exitStatus);
+    }
+}
+
 }  // namespace
 }  // namespace tolvane

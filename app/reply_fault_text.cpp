@@ -50,12 +50,17 @@ std::string noReplyReadyText(const MessageWait& wait) {
             polls, milliseconds(wait.waited));
     }
     const std::string lastFailure = statusText(wait.lastPollFailure);
+    if (wait.failedPolls == wait.polls && polls == 1) {
+        return formattedText(
+            "\nThe analyzer has no reply ready: the one serial poll, in %ld ms, failed with "
+            "%s.\n\n",
+            milliseconds(wait.waited), lastFailure.c_str());
+    }
     if (wait.failedPolls == wait.polls) {
         return formattedText(
-            "\nThe analyzer has no reply ready: %s %ld serial %s in %ld ms failed, the last "
+            "\nThe analyzer has no reply ready: all %ld serial polls in %ld ms failed, the last "
             "with %s.\n\n",
-            plural(polls, "the", "all"), polls, plural(polls, "poll", "polls"),
-            milliseconds(wait.waited), lastFailure.c_str());
+            polls, milliseconds(wait.waited), lastFailure.c_str());
     }
     return formattedText(
         "\nThe analyzer has no reply ready: the Message Available status bit was not set after "

@@ -123,6 +123,42 @@ TEST_F(ShownStepsTest, TheTransferNoticeThenWhatWasWrongWithTheBlock) {
     }
 }
 
+TEST_F(ShownStepsTest, AFailedReadOfTheBlockIsNamedBeforeWhatItLeft) {
+    struct Case {
+        const char* name;
+        std::string sentBefore;  // the bytes that arrive before the read fails with VI_ERROR_IO
+        std::string shownAfterNotice;
+    };
+    const std::string block = blockOf(3, 3);
+    const Case cases[] = {
+        {"inside the header", block.substr(0, 3),
+         "The read of the block's length digits failed: VI_ERROR_IO (0xBFFF003E).\nOnly 3 bytes "
+         "of the block's header arrived: no burst values were read.\n\n"},
+        {"inside the data", block.substr(0, 4 + 9),
+         "The read of the block's data failed: VI_ERROR_IO (0xBFFF003E).\nThe block announced 24 "
+         "data bytes but only 9 arrived: 1 whole burst values were kept.\n\n"},
+        {"at the final line feed", block.substr(0, block.size() - 1),
+         "The read of the line feed that ends the block failed: VI_ERROR_IO (0xBFFF003E).\nEvery "
+         "value of the block arrived, but not the line feed that ends it: the values were "
+         "kept.\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualClock caseClock;
+        scripted::ScriptedSession caseSession{&caseClock};
+        caseSession.reply(c.sentBefore, false);
+        caseSession.readFault(VI_ERROR_IO);
+        BurstValues caseValues;
+        std::ostringstream shown;
+
+        readBurstBlockShown(
+            {caseSession.operations(), scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, caseValues,
+            shown, caseClock);
+
+        EXPECT_EQ(shown.str(), TRANSFER_NOTICE + c.shownAfterNotice);
+    }
+}
+
 TEST_F(ShownStepsTest, TheDrainsNoticeEveryEntryAndWhyTheDrainStopped) {
     session.reply("-113,\"Undefined header\"\n");
     session.reply("+0,\"No error\"\n");

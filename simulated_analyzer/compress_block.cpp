@@ -47,6 +47,15 @@ DataReply encodeRealBlock(const std::vector<double>& values, int bits, bool swap
         reply.cut = reply.bytes.size() + std::min(faults.blockCutAfterDataBytes, data.size());
     }
     reply.bytes += data;
+    if (faults.blockStopsAfterBytes) {
+        // The line feed after the data is the reply's last byte: a cut just before it leaves
+        // only the line feed unsent.
+        const std::size_t stopAt =
+            faults.staleBytesBeforeBlock.size() + *faults.blockStopsAfterBytes;
+        if (stopAt <= reply.bytes.size()) {
+            reply.cut = std::min(reply.cut.value_or(stopAt), stopAt);
+        }
+    }
     return reply;
 }
 

@@ -14,8 +14,9 @@
 namespace sim {
 
 struct DataReply {
-    std::string bytes;               // without the line feed that ends the reply message
-    std::optional<std::size_t> cut;  // bytes after this many never come
+    std::string bytes;  // without the line feed that ends the reply message
+    // Bytes after this many never come; as many as `bytes` holds: only the final line feed.
+    std::optional<std::size_t> cut;
 };
 
 // Binary reals of `bits` (32 or 64), least significant byte first when `swapped`.

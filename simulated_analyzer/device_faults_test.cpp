@@ -87,6 +87,37 @@ TEST(DeviceFaults, ABlockCutAfterItsHeaderStopsAndNeverEnds) {
     EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), std::nullopt);
 }
 
+TEST(DeviceFaults, ABlockThatStopsAfterAnyOfItsBytesSendsThoseAndNoMore) {
+    // The 3-value block: "#224", 24 data bytes and the line feed, 29 bytes.
+    struct Case {
+        std::size_t stopsAfter;
+        std::size_t sent;
+        bool ends;
+    };
+    const Case cases[] = {
+        {1, 1, false},    // the '#' alone
+        {3, 3, false},    // inside the length digits
+        {12, 12, false},  // inside the data
+        {28, 28, false},  // everything but the final line feed
+        {29, 29, true},   // the whole block
+        {1000, 29, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopsAfter);
+        DeviceFaults faults;
+        faults.blockStopsAfterBytes = c.stopsAfter;
+        AnalyzerFixture analyzer(setupWith(faults));
+        measureUpToTheBlock(analyzer, 3);
+        const std::string received = analyzer.awaitReply();
+        EXPECT_EQ(received.size(), c.sent);
+        EXPECT_EQ(received.substr(0, 1), "#");
+        EXPECT_EQ(analyzer.device.replyPending(analyzer.now), !c.ends);
+        if (!c.ends) {
+            EXPECT_EQ(analyzer.device.nextReplyByteAt(analyzer.now), std::nullopt);
+        }
+    }
+}
+
 TEST(DeviceFaults, BlockHeadersAndDataSpoiledAsAsked) {
     struct Case {
         std::string_view name;

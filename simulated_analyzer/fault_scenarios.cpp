@@ -63,6 +63,9 @@ const std::vector<Scenario>& scenarios() {
              s.device.blockCutAfterHeader = true;
              s.device.blockCutAfterDataBytes = v.count;
          }},
+        // The block goes silent after N of its bytes, from its '#' to its final line feed.
+        {"block-stops-after", "a number of the block's bytes, 0 or more", ValueKind::Count,
+         [](S& s, const Value& v) { s.device.blockStopsAfterBytes = v.count; }},
         // The block's header carries this character in place of its digit count.
         {"block-digit-count", "one character", ValueKind::Character,
          [](S& s, const Value& v) { s.device.blockDigitCountOverride = v.text.front(); }},

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,15 @@ struct DeviceFaults {
     bool mavNeverSet = false;                  // the status byte never shows MAV
     bool blockCutAfterHeader = false;          // the block's data stops after the header
     std::size_t blockCutAfterDataBytes = 0;    // with the above: data bytes sent before silence
-    char blockDigitCountOverride = 0;          // nonzero: sent in place of the digit count D
-    std::uint32_t extraBlockBytes = 0;         // the block announces and sends this much more
-    std::string staleBytesBeforeBlock;         // bytes sent ahead of the block's '#'
-    bool errorQueueNeverEmpty = false;         // SYST:ERR? never answers +0,"No error"
-    bool errorQueueNeverAnswers = false;       // SYST:ERR? is taken but never answered
+    // The block goes silent after this many of its bytes, counted from its '#' to its final line
+    // feed: the header's bytes, the data's and the line feed's are each a place to stop. A
+    // count as long as the whole block or longer cuts nothing.
+    std::optional<std::size_t> blockStopsAfterBytes;
+    char blockDigitCountOverride = 0;     // nonzero: sent in place of the digit count D
+    std::uint32_t extraBlockBytes = 0;    // the block announces and sends this much more
+    std::string staleBytesBeforeBlock;    // bytes sent ahead of the block's '#'
+    bool errorQueueNeverEmpty = false;    // SYST:ERR? never answers +0,"No error"
+    bool errorQueueNeverAnswers = false;  // SYST:ERR? is taken but never answered
 };
 
 // Faults of the bus between the controller and the analyzer.

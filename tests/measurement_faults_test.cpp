@@ -44,6 +44,9 @@ constexpr Microseconds boundOf(int timeouts, Microseconds extra = Microseconds::
 const std::string INPUT_ENDED =
     "No number of bursts was given: the input ended. Nothing was measured and no report was "
     "written.\n";
+const std::string ONE_ANALYZER_ERROR =
+    "The analyzer reported 1 error: it refused or changed part of what it was asked, so the "
+    "powers may not be what was asked for.\n\n";
 const std::string RETYPE = "Please type one whole number of bursts, such as 3.\n";
 const std::string NO_SESSION = "Could not open a session to GPIB device at address 18!\n";
 const std::string NO_REPLY_READY = "The analyzer has no reply ready";
@@ -99,6 +102,12 @@ void PrintTo(const Scenario& scenario, std::ostream* out) {
 }
 
 void noFault(sim::SimulatedSetup&) {}
+
+// Operation `operation` on the instrument session returns an I/O error at once.
+void failRead(sim::SimulatedSetup& setup, int operation) {
+    setup.bus.failingOperation = operation;
+    setup.bus.failingStatus = VI_ERROR_IO;
+}
 
 const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> all = {
@@ -205,7 +214,9 @@ const std::vector<Scenario>& scenarios() {
          "3\n",
          Location::EarlierReport,
          tolvane::EXIT_NO_REPLY_READY,
-         {NO_REPLY_READY, NO_REPORT},
+         {"The analyzer has no reply ready: all 500 serial polls in 10000 ms failed, the last "
+          "with VI_ERROR_IO (0xBFFF003E).\n",
+          NO_REPORT},
          ReportState::Kept,
          0,
          false,
@@ -301,6 +312,135 @@ const std::vector<Scenario>& scenarios() {
          2,
          false,
          boundOf(1)},
+        // A read failing at each place in the block. The reply goes silent after some of its
+        // bytes, from its '#' to its final line feed, and the read waiting for the next one
+        // times out; or a read returns an I/O error. A header cut short is a block not
+        // received, data cut short a short block, a final line feed unread keeps the values.
+        {"a block that never sends its first byte",
+         [](sim::SimulatedSetup& s) { s.device.blockStopsAfterBytes = 0; },
+         "3\n",
+         Location::EarlierReport,
+         tolvane::EXIT_NO_REPLY_READY,
+         {"The analyzer has no reply ready: the Message Available status bit was not set after "
+          "500 serial polls in 10000 ms.\n",
+          NO_REPORT},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(1)},
+        {"a block that stops after its mark",
+         [](sim::SimulatedSetup& s) { s.device.blockStopsAfterBytes = 1; },
+         "3\n",
+         Location::EarlierReport,
+         tolvane::EXIT_BLOCK_NOT_RECEIVED,
+         {"The read of the block's digit count failed: VI_ERROR_TMO (0xBFFF0015).\nOnly 1 byte of "
+          "the block's header arrived: no burst values were read.\n\n",
+          NO_REPORT},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(1)},
+        {"a block that stops inside its length digits",
+         [](sim::SimulatedSetup& s) { s.device.blockStopsAfterBytes = 3; },
+         "3\n",
+         Location::EarlierReport,
+         tolvane::EXIT_BLOCK_NOT_RECEIVED,
+         {"The read of the block's length digits failed: VI_ERROR_TMO (0xBFFF0015).\nOnly 3 bytes "
+          "of the block's header arrived: no burst values were read.\n\n",
+          NO_REPORT},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(1)},
+        {"a block that stops inside its second value",
+         [](sim::SimulatedSetup& s) { s.device.blockStopsAfterBytes = 4 + 12; },
+         "3\n",
+         Location::EarlierReport,
+         tolvane::EXIT_BLOCK_SHORT,
+         {"The read of the block's data failed: VI_ERROR_TMO (0xBFFF0015).\nThe block announced "
+          "24 data bytes but only 12 arrived: 1 whole burst values were kept.\n\n",
+          "The 1 burst powers were saved to "},
+         ReportState::Written,
+         1,
+         false,
+         boundOf(1)},
+        {"a block that stops before its final line feed",
+         [](sim::SimulatedSetup& s) { s.device.blockStopsAfterBytes = 4 + 24; },
+         "3\n",
+         Location::EarlierReport,
+         tolvane::EXIT_BLOCK_END_UNREAD,
+         {"The read of the line feed that ends the block failed: VI_ERROR_TMO (0xBFFF0015).\n"
+          "Every value of the block arrived, but not the line feed that ends it: the values were "
+          "kept.\n\n",
+          THREE_SAVED},
+         ReportState::Written,
+         3,
+         false,
+         boundOf(1)},
+        // Operations 1 to 8 are the steps, 9 to 12 the four polls of a 3-burst run; 13 to 16 are
+        // the block's reads: the '#' and the digit count, the length digits, the data and the
+        // final line feed.
+        {"the read of the block's mark fails",
+         [](sim::SimulatedSetup& s) { failRead(s, 13); },
+         "3\n",
+         Location::EarlierReport,
+         tolvane::EXIT_BLOCK_NOT_RECEIVED,
+         {"The read of the block's '#' failed: VI_ERROR_IO (0xBFFF003E).\nNo burst data block "
+          "arrived: no burst values were read.\n\n",
+          NO_REPORT},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(0)},
+        {"the read of the block's length digits fails",
+         [](sim::SimulatedSetup& s) { failRead(s, 14); },
+         "3\n",
+         Location::EarlierReport,
+         tolvane::EXIT_BLOCK_NOT_RECEIVED,
+         {"The read of the block's length digits failed: VI_ERROR_IO (0xBFFF003E).\nOnly 2 bytes "
+          "of the block's header arrived: no burst values were read.\n\n",
+          NO_REPORT},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(0)},
+        {"the read of the block's data fails",
+         [](sim::SimulatedSetup& s) { failRead(s, 15); },
+         "3\n",
+         Location::EarlierReport,
+         tolvane::EXIT_BLOCK_SHORT,
+         {"The read of the block's data failed: VI_ERROR_IO (0xBFFF003E).\nThe block announced 24 "
+          "data bytes but only 0 arrived: 0 whole burst values were kept.\n\n",
+          NO_REPORT},
+         ReportState::Kept,
+         0,
+         false,
+         boundOf(0)},
+        {"the read of the block's final line feed fails",
+         [](sim::SimulatedSetup& s) { failRead(s, 16); },
+         "3\n",
+         Location::EarlierReport,
+         tolvane::EXIT_BLOCK_END_UNREAD,
+         {"The read of the line feed that ends the block failed: VI_ERROR_IO (0xBFFF003E).\n"
+          "Every value of the block arrived, but not the line feed that ends it: the values were "
+          "kept.\n\n",
+          THREE_SAVED},
+         ReportState::Written,
+         3,
+         false,
+         boundOf(0)},
+        // The number of values: a block that arrived whole, for a count asked from 0 to 450.
+        {"a block of one value more than the bursts asked",
+         [](sim::SimulatedSetup& s) { s.device.extraBlockBytes = 8; },
+         "3\n",
+         Location::EarlierReport,
+         tolvane::EXIT_VALUE_COUNT_DIFFERS,
+         {"+0,\"No error\"", "The analyzer sent 4 values for 3 bursts.\n\nQuerying instrument",
+          "The 4 burst powers were saved to "},
+         ReportState::WrittenPadded,
+         4,
+         false,
+         boundOf(0)},
         {"block longer than the store",
          [](sim::SimulatedSetup& s) { s.device.extraBlockBytes = 4000; },
          "3\n",
@@ -349,6 +489,40 @@ const std::vector<Scenario>& scenarios() {
          3,
          false,
          boundOf(1)},
+        // The analyzer's own errors: the report is written from the values that arrived.
+        {"a header the analyzer refuses",
+         [](sim::SimulatedSetup& s) { s.device.rejectedHeaders.emplace_back(":CAL:AUTO"); },
+         "3\n",
+         Location::EarlierReport,
+         tolvane::EXIT_ANALYZER_ERRORS,
+         {"-113,\"Undefined header\"\n\n+0,\"No error\"\n\n" + ONE_ANALYZER_ERROR + THREE_SAVED},
+         ReportState::Written,
+         3,
+         false,
+         boundOf(0)},
+        // The sweep time is out of range: the capture keeps the analyzer's own.
+        {"a number of bursts the analyzer refuses",
+         noFault,
+         "2200\n",
+         Location::EarlierReport,
+         tolvane::EXIT_ANALYZER_ERRORS,
+         {"-222,\"Data out of range\"\n\n+0,\"No error\"\n\n" + ONE_ANALYZER_ERROR + THREE_SAVED},
+         ReportState::Written,
+         3,
+         false,
+         boundOf(0)},
+        // The refused sweep time leaves the capture at the analyzer's own length: the count,
+        // met first, is the status.
+        {"the sweep time refused",
+         [](sim::SimulatedSetup& s) { s.device.rejectedHeaders.emplace_back(":WAV:SWE:TIME"); },
+         "10\n",
+         Location::EarlierReport,
+         tolvane::EXIT_VALUE_COUNT_DIFFERS,
+         {"The analyzer sent 3 values for 10 bursts.\n", ONE_ANALYZER_ERROR + THREE_SAVED},
+         ReportState::Written,
+         3,
+         false,
+         boundOf(0)},
         // Closing the sessions.
         {"closing the resource manager fails",
          [](sim::SimulatedSetup& s) { s.bus.closeFails = true; },
