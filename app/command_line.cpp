@@ -65,6 +65,34 @@ std::optional<std::string> storeOptionalText(std::optional<std::string>& field, 
     return problem;
 }
 
+// The name that a trace takes for standard error is no file for the other outputs: standard
+// output carries the dialogue, and a file of that name would be no better.
+std::optional<std::string> refuseStandardOutput(const char* option, const std::string& value) {
+    if (value == TRACE_TO_STANDARD_ERROR) {
+        return std::string(option) + " takes a file path, not " + quotedValue(value) +
+               ": standard output carries the dialogue";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> storeFilePath(std::string& field, const char* option,
+                                         const std::string& value) {
+    if (auto refused = refuseStandardOutput(option, value)) {
+        return refused;
+    }
+    return storeText(field, option, "a file path", value);
+}
+
+std::optional<std::string> storeOptionalFilePath(std::optional<std::string>& field,
+                                                 const char* option, const std::string& value) {
+    std::string path;
+    const auto problem = storeFilePath(path, option, value);
+    if (!problem) {
+        field = path;
+    }
+    return problem;
+}
+
 // What a flag asks of the program; the help, once asked for, is what it does.
 std::optional<std::string> storeAsked(CommandLine& line, ProgramAsked asked) {
     if (line.asked != ProgramAsked::Help) {
@@ -101,7 +129,7 @@ const OptionRow OPTION_TABLE[] = {
     {"--report", "PATH", "the report file",
      [](const RunSettings& defaults) { return defaults.reportPath; },
      [](CommandLine& line, const std::string& value) {
-         return storeText(line.settings.reportPath, "--report", "a file path", value);
+         return storeFilePath(line.settings.reportPath, "--report", value);
      }},
     {"--timeout", "MS", "the I/O timeout in ms, " + TIMEOUT_RANGE,
      [](const RunSettings& defaults) { return std::to_string(defaults.timeout.count()); },
@@ -127,12 +155,12 @@ const OptionRow OPTION_TABLE[] = {
     {"--csv", "PATH", "also write the burst values to a CSV file",
      [](const RunSettings&) { return std::string("none"); },
      [](CommandLine& line, const std::string& value) {
-         return storeOptionalText(line.settings.csvPath, "--csv", "a file path", value);
+         return storeOptionalFilePath(line.settings.csvPath, "--csv", value);
      }},
     {"--plot", "PATH", "also draw the burst powers in an SVG file",
      [](const RunSettings&) { return std::string("none"); },
      [](CommandLine& line, const std::string& value) {
-         return storeOptionalText(line.settings.plotPath, "--plot", "a file path", value);
+         return storeOptionalFilePath(line.settings.plotPath, "--plot", value);
      }},
     {"--version", nullptr, "show the version and the VISA library in use", nullptr,
      [](CommandLine& line, const std::string&) { return storeAsked(line, ProgramAsked::Version); }},
@@ -152,7 +180,7 @@ std::string describedWithDefault(const OptionRow& row, const RunSettings& defaul
 // refused goes to `problem`.
 struct Parser {
     CLI::App app;
-    std::vector<CLI::Option*> valueOptions;
+    std::vector<CLI::Option*> options;  // every option of the table, flags included
 };
 
 void addOptions(Parser& parser, CommandLine& line, std::string& problem) {
@@ -161,10 +189,11 @@ void addOptions(Parser& parser, CommandLine& line, std::string& problem) {
     for (const OptionRow& row : OPTION_TABLE) {
         const std::string description = describedWithDefault(row, defaults);
         if (row.valueName == nullptr) {
-            parser.app
-                .add_flag_callback(
-                    row.names, [&line, &row] { row.store(line, std::string()); }, description)
-                ->disable_flag_override();
+            parser.options.push_back(
+                parser.app
+                    .add_flag_callback(
+                        row.names, [&line, &row] { row.store(line, std::string()); }, description)
+                    ->disable_flag_override());
             continue;
         }
         CLI::Option* option = parser.app.add_option_function<std::string>(
@@ -177,7 +206,7 @@ void addOptions(Parser& parser, CommandLine& line, std::string& problem) {
             },
             description);
         option->type_name(row.valueName)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-        parser.valueOptions.push_back(option);
+        parser.options.push_back(option);
     }
     parser.app.allow_extras();
 }
@@ -249,6 +278,28 @@ std::string argument(const char* text) {
     return text;
 }
 
+// True when the help is asked for: an argument that is the help option itself, not the value
+// of the option before it. The help is then what the program does, whatever else is wrong
+// with the command line.
+bool helpAsked(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& given = arguments[i];
+        if (given == "--") {
+            return false;
+        }
+        if (given == "--help" || given == "-h") {
+            return true;
+        }
+        for (const OptionRow& row : OPTION_TABLE) {
+            if (row.valueName != nullptr && given == row.names) {
+                ++i;  // its value, whatever it looks like
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string badCommandLine(const std::string& what) {
@@ -261,11 +312,18 @@ CommandLine readCommandLine(int argc, const char* const argv[]) {
     Parser parser;
     addOptions(parser, line, problem);
 
-    // CLI11 takes the arguments last first.
-    std::vector<std::string> arguments;
-    for (int i = argc - 1; i >= 1; --i) {
-        arguments.push_back(argument(argv[i]));
+    std::vector<std::string> given;
+    for (int i = 1; i < argc; ++i) {
+        given.push_back(argument(argv[i]));
     }
+    if (helpAsked(given)) {
+        CommandLine help;
+        help.accepted = true;
+        help.asked = ProgramAsked::Help;
+        return help;
+    }
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> arguments(given.rbegin(), given.rend());
     try {
         parser.app.parse(arguments);
     } catch (const CLI::ParseError& error) {
@@ -276,7 +334,7 @@ CommandLine readCommandLine(int argc, const char* const argv[]) {
     if (problem.empty() && !parser.app.remaining().empty()) {
         problem = extraProblem(parser.app.remaining().front());
     }
-    for (const CLI::Option* option : parser.valueOptions) {
+    for (const CLI::Option* option : parser.options) {
         if (problem.empty() && option->count() > 1) {
             problem = option->get_name() + " is given more than once";
         }

@@ -75,6 +75,16 @@ TEST(CommandLineTest, EachOptionInBothSpellingsGivesItsValue) {
         // The help, once asked for, wins over the version wherever each is given.
         {{"--help", "--version"}, [](RunSettings&) {}, ProgramAsked::Help},
         {{"--version", "-h"}, [](RunSettings&) {}, ProgramAsked::Help},
+        // ... and over whatever else is wrong on the same command line.
+        {{"--bursts", "999", "--help"}, [](RunSettings&) {}, ProgramAsked::Help},
+        {{"-h", "--bursts", "999"}, [](RunSettings&) {}, ProgramAsked::Help},
+        {{"--summary=yes", "--help"}, [](RunSettings&) {}, ProgramAsked::Help},
+        {{"--frobnicate", "--csv", "-", "-h"}, [](RunSettings&) {}, ProgramAsked::Help},
+        {{"--summary", "--summary", "--bursts", "x", "--help"},
+         [](RunSettings&) {},
+         ProgramAsked::Help},
+        // GNU style: the value of an option is never the help.
+        {{"--report", "--help"}, [](RunSettings& o) { o.reportPath = "--help"; }},
         // A trace file is only named here: it is created when the run starts.
         {{"--trace", "no such folder/trace.txt"},
          [](RunSettings& o) { o.traceFile = "no such folder/trace.txt"; }},
@@ -160,6 +170,15 @@ TEST(CommandLineTest, ABadCommandLineGetsOneLineNamingWhatIsWrong) {
         {{"--csv", ""}, "--csv takes a file path, not an empty text"},
         {{"--plot"}, "--plot needs a value, PATH"},
         {{"--plot", "a.svg", "--plot=b.svg"}, "--plot is given more than once"},
+        {{"--bursts", "--help"}, "--bursts takes a whole number from 0 to 450, not \"--help\""},
+        {{"--summary", "--summary"}, "--summary is given more than once"},
+        {{"--version", "--version"}, "--version is given more than once"},
+        // Standard output carries the dialogue: "-" names no output but the trace's.
+        {{"--csv", "-"},
+         "--csv takes a file path, not \"-\": standard output carries the dialogue"},
+        {{"--plot=-"}, "--plot takes a file path, not \"-\": standard output carries the dialogue"},
+        {{"--report", "-"},
+         "--report takes a file path, not \"-\": standard output carries the dialogue"},
         {{"--summary=yes"}, "--summary takes no value"},
         {{"--help=no"}, "--help takes no value"},
         // One output written over another would be lost.
