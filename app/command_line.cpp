@@ -101,6 +101,25 @@ std::optional<std::string> storeAsked(CommandLine& line, ProgramAsked asked) {
     return std::nullopt;
 }
 
+// The help's names, as CLI11 spells them.
+constexpr const char* HELP_NAMES = "-h,--help";
+
+// True when `given` is one of `names`, as CLI11 spells them: "-h,--help".
+bool isNamed(const std::string& given, const std::string& names) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = names.find(',', start);
+        if (names.compare(start, comma == std::string::npos ? std::string::npos : comma - start,
+                          given) == 0) {
+            return true;
+        }
+        if (comma == std::string::npos) {
+            return false;
+        }
+        start = comma + 1;
+    }
+}
+
 // The width of the help's option column, so that each row fits 80 columns.
 constexpr std::size_t HELP_OPTION_COLUMN = 20;
 
@@ -164,7 +183,7 @@ const OptionRow OPTION_TABLE[] = {
      }},
     {"--version", nullptr, "show the version and the VISA library in use", nullptr,
      [](CommandLine& line, const std::string&) { return storeAsked(line, ProgramAsked::Version); }},
-    {"-h,--help", nullptr, "show this help", nullptr,
+    {HELP_NAMES, nullptr, "show this help", nullptr,
      [](CommandLine& line, const std::string&) { return storeAsked(line, ProgramAsked::Help); }},
 };
 
@@ -287,11 +306,11 @@ bool helpAsked(const std::vector<std::string>& arguments) {
         if (given == "--") {
             return false;
         }
-        if (given == "--help" || given == "-h") {
+        if (isNamed(given, HELP_NAMES)) {
             return true;
         }
         for (const OptionRow& row : OPTION_TABLE) {
-            if (row.valueName != nullptr && given == row.names) {
+            if (row.valueName != nullptr && isNamed(given, row.names)) {
                 ++i;  // its value, whatever it looks like
                 break;
             }

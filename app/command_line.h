@@ -28,7 +28,9 @@ struct CommandLine {
 
 // Reads the arguments after the program's name (argv[1] to argv[argc - 1]). Two options that
 // name the same file to write (the report, the CSV file, the plot, the trace) make the
-// command line not accepted, since one output would overwrite another.
+// command line not accepted, since one output would overwrite another; so do an option or a
+// flag given twice, and "-" for an output other than the trace, since standard output carries
+// the dialogue. The help, when it is asked for, is accepted whatever else is wrong.
 CommandLine readCommandLine(int argc, const char* const argv[]);
 
 // The one line of a refused command line, for what is wrong: "Bad command line: WHAT. See
