@@ -74,6 +74,7 @@ TEST_F(DrainErrorQueueTest, KQueuedErrorsGiveKPlusOneReplies) {
         EXPECT_EQ(drained.end, DrainEnd::EmptyQueue);
         EXPECT_EQ(caseSession.messages(), std::vector<std::string>(k + 1, "SYST:ERR?\n"));
         EXPECT_EQ(drained.entries, expected);
+        EXPECT_EQ(drained.queuedErrors, static_cast<int>(k));
     }
 }
 
@@ -81,8 +82,11 @@ TEST_F(DrainErrorQueueTest, ASingleByteReplyDoesNotEndTheDrain) {
     session.reply("5");
     session.reply("+0,\"No error\"\n");
 
-    EXPECT_EQ(drain().end, DrainEnd::EmptyQueue);
+    const ErrorQueueDrain drained = drain();
+
+    EXPECT_EQ(drained.end, DrainEnd::EmptyQueue);
     EXPECT_EQ(queries(), 2);
+    EXPECT_EQ(drained.queuedErrors, 1);
 }
 
 TEST_F(DrainErrorQueueTest, AnEmptyReplyEndsTheDrain) {
@@ -93,6 +97,7 @@ TEST_F(DrainErrorQueueTest, AnEmptyReplyEndsTheDrain) {
     EXPECT_EQ(drained.end, DrainEnd::NoReply);
     EXPECT_EQ(queries(), 2);
     EXPECT_EQ(drained.entries, std::vector<std::string>({"-113,\"Undefined header\"\n"}));
+    EXPECT_EQ(drained.queuedErrors, 1);
 }
 
 TEST_F(DrainErrorQueueTest, AQueueThatNeverEmptiesIsDrainedAHundredTimesAtMost) {
@@ -105,6 +110,7 @@ TEST_F(DrainErrorQueueTest, AQueueThatNeverEmptiesIsDrainedAHundredTimesAtMost) 
     EXPECT_EQ(drained.end, DrainEnd::ReplyLimitHit);
     EXPECT_EQ(queries(), MAX_ERROR_REPLIES);
     EXPECT_EQ(drained.entries.size(), static_cast<std::size_t>(MAX_ERROR_REPLIES));
+    EXPECT_EQ(drained.queuedErrors, MAX_ERROR_REPLIES);
 }
 
 TEST_F(DrainErrorQueueTest, AnEntryLongerThanTheBufferIsKeptCutAndItsRestDropped) {

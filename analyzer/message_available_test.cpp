@@ -57,6 +57,7 @@ TEST_F(MessageAvailableTest, GivesUpOnceTheIoTimeoutHasPassedInPolls) {
     EXPECT_FALSE(result.available);
     EXPECT_EQ(result.polls, 500);
     EXPECT_EQ(session.serialPolls(), 500);
+    EXPECT_EQ(result.failedPolls, 0);
     EXPECT_EQ(clock.now(), momentAt(std::chrono::milliseconds(10000)));
     EXPECT_EQ(result.waited, std::chrono::milliseconds(10000));
 }
@@ -69,6 +70,8 @@ TEST_F(MessageAvailableTest, AFailedPollDoesNotFindTheBit) {
 
     EXPECT_FALSE(result.available);
     EXPECT_EQ(result.polls, serialPollLimit(scripted::LINK_TIMEOUT));
+    EXPECT_EQ(result.failedPolls, result.polls);
+    EXPECT_EQ(result.lastPollFailure, VI_ERROR_IO);
 }
 
 TEST_F(MessageAvailableTest, PollsThatTimeOutGiveUpOnceTheIoTimeoutHasPassed) {
@@ -81,6 +84,8 @@ TEST_F(MessageAvailableTest, PollsThatTimeOutGiveUpOnceTheIoTimeoutHasPassed) {
     EXPECT_EQ(result.polls, 5);
     EXPECT_EQ(clock.now(), momentAt(5 * std::chrono::milliseconds(2000 + 20)));
     EXPECT_EQ(result.waited, std::chrono::milliseconds(10100));
+    EXPECT_EQ(result.failedPolls, 5);
+    EXPECT_EQ(result.lastPollFailure, VI_ERROR_TMO);
 }
 
 }  // namespace
