@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ enum class DrainEnd {
     EmptyQueue,     // the empty-queue entry came
     NoReply,        // a query got no reply before the timeout
     ReplyLimitHit,  // MAX_ERROR_REPLIES replies came without the empty-queue entry
+    Stopped,        // the caller's check before a query stopped the drain
 };
 
 struct ErrorQueueDrain {
@@ -37,6 +39,8 @@ struct ErrorQueueDrain {
     std::vector<std::string> entries;
 };
 
-ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock);
+// `goOn`, when given, is asked before every query: false stops the drain there.
+ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock,
+                                const std::function<bool()>& goOn = {});
 
 }  // namespace tolvane
