@@ -12,7 +12,6 @@
 #include "analyzer/message_available.h"
 #include "app/burst_answer.h"
 #include "app/exit_status.h"
-#include "app/live_line.h"
 #include "app/measurement_steps.h"
 #include "app/result_outputs.h"
 #include "app/shown_report.h"
@@ -107,23 +106,9 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
     std::ostream& console = *environment.out;
     Clock& clock = *environment.clock;
     const InterruptFlag* interruption = environment.interruption;
-    MessageWait wait;
-    {
-        LiveLine waiting(console, environment.terminal);
-        Microseconds nextRedraw{0};
-        wait = waitForMessageAvailableShown(link, console, clock, [&](Microseconds waited) {
-            if (waited >= nextRedraw) {
-                waiting.show(waitingText("reply", waited, link.timeout));
-                nextRedraw = waited + LIVE_LINE_REDRAW;
-            }
-            if (interrupted(interruption)) {
-                // Cleared before the run's next line, the poll count's or the notice's.
-                waiting.clear();
-                return false;
-            }
-            return true;
-        });
-    }
+    const MessageWait wait =
+        waitForMessageAvailableShown(link, console, clock, environment.terminal,
+                                     [interruption] { return !interrupted(interruption); });
     if (wait.stopped) {
         stopInterrupted(link, settings, console, fault);
         return;

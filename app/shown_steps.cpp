@@ -5,14 +5,28 @@
 #include <ostream>
 #include <string>
 
+#include "app/live_line.h"
 #include "text/quoted_bytes.h"
 #include "text/string_printf.h"
 
 namespace tolvane {
 
 MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostream& console,
-                                         Clock& clock, const BetweenPolls& betweenPolls) {
-    const MessageWait wait = waitForMessageAvailable(link, clock, betweenPolls);
+                                         Clock& clock, bool terminal,
+                                         const std::function<bool()>& goOn) {
+    MessageWait wait;
+    {
+        // Blanked when the wait ends, before the line that says how it ended.
+        LiveLine waiting(console, terminal);
+        Microseconds nextRedraw{0};
+        wait = waitForMessageAvailable(link, clock, [&](Microseconds waited) {
+            if (waited >= nextRedraw) {
+                waiting.show(waitingText("reply", waited, link.timeout));
+                nextRedraw = waited + LIVE_LINE_REDRAW;
+            }
+            return !goOn || goOn();
+        });
+    }
     if (wait.stopped) {
         return wait;
     }

@@ -16,10 +16,11 @@
 
 namespace tolvane {
 
-// The serial-poll wait, then the poll count, or that the wait gave up; nothing after a wait
-// that `betweenPolls` stopped.
+// The serial-poll wait, its live line on a `terminal` (app/live_line.h), then the poll count,
+// or that the wait gave up; nothing after a wait that `goOn` (asked between polls) stopped.
 MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostream& console,
-                                         Clock& clock, const BetweenPolls& betweenPolls = {});
+                                         Clock& clock, bool terminal = false,
+                                         const std::function<bool()>& goOn = {});
 
 // The transfer notice, the block read, then what was wrong with the block, if anything.
 BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValues,
