@@ -21,6 +21,8 @@ char notice[NOTICE_CAPACITY];
 std::size_t noticeLength = 0;
 std::atomic<int> interruptsMet{0};
 std::atomic<void (*)()> lastWords{nullptr};
+// At namespace scope and constant-initialized, so that a handler never meets its first use.
+InterruptFlag processFlag;
 
 InterruptEvent signalEvent(int signalNumber) {
     switch (signalNumber) {
@@ -57,8 +59,7 @@ extern "C" void onInterruptSignal(int signalNumber) {
 }  // namespace
 
 InterruptFlag& processInterruptFlag() {
-    static InterruptFlag flag;
-    return flag;
+    return processFlag;
 }
 
 void installInterruptHandlers(const std::string& text) {

@@ -21,6 +21,8 @@ char notice[NOTICE_CAPACITY];
 DWORD noticeLength = 0;
 std::atomic<int> interruptsMet{0};
 std::atomic<void (*)()> lastWords{nullptr};
+// At namespace scope and constant-initialized, so that a handler never meets its first use.
+InterruptFlag processFlag;
 
 void writeNotice() {
     DWORD written = 0;
@@ -58,8 +60,7 @@ BOOL WINAPI onConsoleControl(DWORD controlType) {
 }  // namespace
 
 InterruptFlag& processInterruptFlag() {
-    static InterruptFlag flag;
-    return flag;
+    return processFlag;
 }
 
 void installInterruptHandlers(const std::string& text) {
