@@ -17,9 +17,14 @@ ErrorReplyKind classifyErrorReply(const unsigned char* reply, std::size_t length
     return ErrorReplyKind::QueuedError;
 }
 
-ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock) {
+ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock,
+                                const std::function<bool()>& goOn) {
     ErrorQueueDrain drain;
     for (int replies = 0; replies < MAX_ERROR_REPLIES; ++replies) {
+        if (goOn && !goOn()) {
+            drain.end = DrainEnd::Stopped;
+            return drain;
+        }
         link.visa.viPrintf(link.instrument, "SYST:ERR?\n");
         // One byte more than the reply can hold, so that the text is always terminated.
         std::array<unsigned char, REPLY_BUFFER_SIZE + 1> reply{};

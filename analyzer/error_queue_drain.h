@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ enum class DrainEnd {
     EmptyQueue,     // the empty-queue entry came
     NoReply,        // a query got no reply before the timeout
     ReplyLimitHit,  // MAX_ERROR_REPLIES replies came without the empty-queue entry
+    Stopped,        // the caller's check before a query stopped the drain
 };
 
 struct ErrorQueueDrain {
@@ -39,6 +41,8 @@ struct ErrorQueueDrain {
     int queuedErrors = 0;
 };
 
-ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock);
+// `goOn`, when given, is asked before every query: false stops the drain there.
+ErrorQueueDrain drainErrorQueue(const InstrumentLink& link, Clock& clock,
+                                const std::function<bool()>& goOn = {});
 
 }  // namespace tolvane

@@ -4,7 +4,8 @@
 
 namespace tolvane {
 
-MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock) {
+MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock,
+                                    const BetweenPolls& betweenPolls) {
     MessageWait wait;
     const Moment start = clock.now();
     const std::int32_t mostPolls = std::max<std::int32_t>(1, serialPollLimit(link.timeout));
@@ -21,6 +22,10 @@ MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock) {
             wait.lastPollFailure = status;
         }
         clock.sleepFor(POLL_INTERVAL);
+        if (betweenPolls && !betweenPolls(clock.now() - start)) {
+            wait.stopped = true;
+            break;
+        }
         // Polls that each wait out a timeout use up the time long before the count.
         if (clock.now() - start >= link.timeout) {
             break;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "analyzer/instrument_link.h"
 #include "clock/clock.h"
@@ -27,13 +28,18 @@ struct MessageWait {
     // last of them.
     std::int32_t failedPolls = 0;
     ViStatus lastPollFailure = VI_SUCCESS;
+    bool stopped = false;    // the caller's check between polls stopped the wait
 };
+
+// Asked after each pause with the time waited so far: false stops the wait there.
+using BetweenPolls = std::function<bool(Microseconds waited)>;
 
 // The first poll is made at once and a pause follows only a poll that did not find the bit.
 // A poll that the library reports as failed counts as one that did not find it. The wait
 // gives up once the link's timeout has passed on the clock since the first poll, which with
 // prompt polls is after serialPollLimit(timeout) polls and their pauses; at least one poll
-// is always made.
-MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock);
+// is always made. `betweenPolls`, when given, is asked after every pause.
+MessageWait waitForMessageAvailable(const InstrumentLink& link, Clock& clock,
+                                    const BetweenPolls& betweenPolls = {});
 
 }  // namespace tolvane

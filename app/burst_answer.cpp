@@ -137,10 +137,14 @@ std::optional<AnswerLine> readAnswerLine(std::istream& in) {
     return line;
 }
 
-std::optional<std::int32_t> askForBursts(std::istream& in, std::ostream& out) {
+std::optional<std::int32_t> askForBursts(std::istream& in, std::ostream& out,
+                                         const InterruptFlag* interruption) {
     for (;;) {
         out << BURST_PROMPT << std::flush;
         const std::optional<AnswerLine> line = readAnswerLine(in);
+        if (interrupted(interruption)) {
+            return std::nullopt;
+        }
         if (!line) {
             out << "\nNo number of bursts was given: the input ended. Nothing was measured and "
                    "no report was written.\n";

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "interruption/interrupt_flag.h"
+
 namespace tolvane {
 
 enum class AnswerKind {
@@ -47,7 +49,9 @@ std::optional<AnswerLine> readAnswerLine(std::istream& in);
 // Shows the prompt, flushed, and reads whole lines until one holds a number; after each
 // other line it says what was wrong and prompts again. A line cut at the bound is never taken
 // as a number. Returns nothing when the input ends
-// first, after saying so.
-std::optional<std::int32_t> askForBursts(std::istream& in, std::ostream& out);
+// first, after saying so, and nothing, silently, when the read ended because `interruption`
+// was raised (an interrupted read fails as an ended input does): the run says so.
+std::optional<std::int32_t> askForBursts(std::istream& in, std::ostream& out,
+                                         const InterruptFlag* interruption = nullptr);
 
 }  // namespace tolvane

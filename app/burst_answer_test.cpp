@@ -97,6 +97,39 @@ TEST(AskForBursts, EndOfInputGivesNoAnswerAndSaysSo) {
     }
 }
 
+// A read of the prompt's answer that a signal interrupts fails as an ended input does; the flag
+// tells them apart, and only the input's end is said to be one.
+TEST(AskForBursts, AnInterruptedReadIsNoAnswerAndNotAnEndedInput) {
+    struct Case {
+        const char* input;  // what the read got before it failed
+        bool raised;
+    };
+    const std::string prompt = "Enter number of bursts (0 to 450) to calculate mean power for:  ";
+    const Case cases[] = {
+        {"", true},
+        {"12", true},  // a line cut by the interrupt is not taken as an answer
+        {"12", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        SCOPED_TRACE(c.raised);
+        InterruptFlag flag;
+        if (c.raised) {
+            flag.raise();
+        }
+        std::istringstream in(c.input);
+        std::ostringstream out;
+        const std::optional<std::int32_t> answer = askForBursts(in, out, &flag);
+
+        if (c.raised) {
+            EXPECT_EQ(answer, std::nullopt);
+            EXPECT_EQ(out.str(), prompt);
+        } else {
+            EXPECT_EQ(answer, 12);
+        }
+    }
+}
+
 TEST(AskForBursts, LongRejectedAnswersAreEchoedShortened) {
     std::istringstream in(std::string(100, 'z') + "\n1\n");
     std::ostringstream out;

@@ -12,6 +12,7 @@
 #include "analyzer/message_available.h"
 #include "app/burst_answer.h"
 #include "app/exit_status.h"
+#include "app/measurement_steps.h"
 #include "app/reply_fault_text.h"
 #include "app/result_outputs.h"
 #include "app/shown_report.h"
@@ -84,6 +85,30 @@ void noteOutputFault(int& fault, const std::optional<FileWriteOutcome>& outcome,
     }
 }
 
+// An interrupt met before the values were read ends the measurement there: the display is
+// given its one chance to come back on when the setup turned it off, and no report is
+// written.
+void stopInterrupted(const InstrumentLink* displayOff, const RunSettings& settings,
+                     std::ostream& console, int& fault) {
+    noteFault(fault, EXIT_INTERRUPTED);
+    if (displayOff != nullptr) {
+        const StepResult display = enableDisplay(*displayOff);
+        if (display.failed()) {
+            console << "\n" << stepFailureLine(display);
+        }
+    }
+    console << formattedText(
+        "\nInterrupted: the measurement stopped, so no report was written: an earlier report "
+        "at %s is left as it was.\n\n",
+        settings.reportPath.c_str());
+    showResultOutputsNotWritten(settings, console);
+}
+
+void stopInterrupted(const InstrumentLink& link, const RunSettings& settings, std::ostream& console,
+                     int& fault) {
+    stopInterrupted(&link, settings, console, fault);
+}
+
 // The reply's wait and read, the error queue, the display and the report, once every step
 // before them succeeded.
 void collectAndReport(const InstrumentLink& link, const RunEnvironment& environment,
@@ -91,7 +116,14 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
                       const std::optional<std::tm>& measuredAt, int& fault) {
     std::ostream& console = *environment.out;
     Clock& clock = *environment.clock;
-    const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
+    const InterruptFlag* interruption = environment.interruption;
+    const MessageWait wait =
+        waitForMessageAvailableShown(link, console, clock, environment.terminal,
+                                     [interruption] { return !interrupted(interruption); });
+    if (wait.stopped) {
+        stopInterrupted(link, settings, console, fault);
+        return;
+    }
 
     BurstValues burstValues;
     bool valuesUsable = false;
@@ -114,8 +146,14 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
         noteFault(fault, EXIT_NO_REPLY_READY);
     }
 
-    const ErrorQueueDrain drain = drainErrorQueueShown(link, console, clock);
-    if (drain.end != DrainEnd::EmptyQueue) {
+    // The values read are kept whatever comes now: an interrupt ends the drain, and the
+    // report is still written.
+    const ErrorQueueDrain drain = drainErrorQueueShown(link, console, clock, [interruption] {
+        return !interrupted(interruption);
+    });
+    if (drain.end == DrainEnd::Stopped) {
+        noteFault(fault, EXIT_INTERRUPTED);
+    } else if (drain.end != DrainEnd::EmptyQueue) {
         noteFault(fault, EXIT_ERROR_QUEUE_UNREAD);
     }
     if (drain.queuedErrors > 0) {
@@ -187,18 +225,28 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
     }
 
     const InstrumentLink link{visa, instrument, settings.timeout};
+    const InterruptFlag* interruption = environment.interruption;
     int fault = EXIT_MEASURED;
     StepResult step = prepareSession(link);
-    if (!step.failed()) {
+    if (!step.failed() && interrupted(interruption)) {
+        stopInterrupted(nullptr, settings, console, fault);
+    } else if (!step.failed()) {
         const std::optional<std::int32_t> requestedBursts =
-            settings.bursts ? settings.bursts : askForBursts(*environment.in, console);
-        if (!requestedBursts) {
+            settings.bursts ? settings.bursts
+                            : askForBursts(*environment.in, console, interruption);
+        if (interrupted(interruption)) {
+            stopInterrupted(nullptr, settings, console, fault);
+        } else if (!requestedBursts) {
             noteFault(fault, EXIT_NO_BURST_COUNT);
         } else {
             // The measurement is dated when it starts, its capture a few milliseconds later.
             const std::optional<std::tm> measuredAt = environment.timeOfDay();
-            step = prepareMeasurement(link, *requestedBursts);
-            if (!step.failed()) {
+            const MeasurementSteps made =
+                prepareMeasurementWatched(link, *requestedBursts, environment);
+            step = made.step;
+            if (!step.failed() && made.interrupted) {
+                stopInterrupted(link, settings, console, fault);
+            } else if (!step.failed()) {
                 collectAndReport(link, environment, settings, *requestedBursts, measuredAt, fault);
             }
         }
@@ -210,6 +258,11 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
 
     visa.viClose(instrument);
     status = visa.viClose(rm);
+    // An interrupt that came after the values were in, or at the very end, still ends the
+    // run as interrupted, unless an earlier fault is kept.
+    if (interrupted(interruption)) {
+        noteFault(fault, EXIT_INTERRUPTED);
+    }
     if (fault != EXIT_MEASURED) {
         return fault;
     }

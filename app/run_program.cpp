@@ -1,13 +1,17 @@
 #include "app/run_program.h"
 
 #include <iostream>
+#include <system_error>
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
+#include "app/interrupt_notice.h"
 #include "app/measurement_run.h"
+#include "app/terminal_output.h"
 #include "app/trace_output.h"
 #include "clock/clock.h"
 #include "instrument_io/visa_trace.h"
+#include "interruption/interrupt_handlers.h"
 
 namespace tolvane {
 
@@ -17,6 +21,9 @@ ProgramConsole processConsole() {
     console.out = &std::cout;
     console.err = &std::cerr;
     console.clock = &realClock();
+    console.interruption = &processInterruptFlag();
+    console.installInterruptHandlers = true;
+    console.terminal = standardOutputIsTerminal();
     return console;
 }
 
@@ -50,14 +57,30 @@ int runProgram(const std::string& programName, int argc, const char* const argv[
     environment.clock = console.clock;
     environment.in = console.in;
     environment.out = console.out;
+    environment.interruption = console.interruption;
+    environment.terminal = console.terminal;
+    if (console.installInterruptHandlers) {
+        // TODO(merge): setLastWordsOnSecondInterrupt(removeTemporaryOutputFiles) here, once
+        // report/'s output writer is on this branch: the one call site for it.
+        installInterruptHandlers(interruptNotice(line.settings.timeout));
+    }
     if (trace.stream != nullptr) {
         // Every call of the run passes through the trace on its way to the bound operations.
         environment.visa = traceVisaOperations(library.visa, *trace.stream, *environment.clock);
     }
-    const int status = runMeasurement(environment, line.settings);
+    int status = runMeasurement(environment, line.settings);
 
     if (!library.problem.empty()) {
         *console.out << library.problem << '\n';
+    }
+    if (trace.stream != nullptr) {
+        const TraceSinkHealth health = traceSinkHealth();
+        if (health.failed) {
+            *console.out << traceNotWrittenLine(*line.settings.traceFile, health.error) << '\n';
+            if (status == EXIT_MEASURED) {
+                status = EXIT_TRACE_NOT_WRITTEN;
+            }
+        }
     }
     return status;
 }

@@ -10,6 +10,7 @@
 
 #include "clock/clock.h"
 #include "instrument_io/visa_operations.h"
+#include "interruption/interrupt_flag.h"
 
 namespace tolvane {
 
@@ -29,14 +30,21 @@ struct ProgramConsole {
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;  // the refused command line's one line
     Clock* clock = nullptr;
+    // What the run checks for the operator's interrupt; none: never interrupted.
+    const InterruptFlag* interruption = nullptr;
+    // The process's own handlers are installed once the run starts, raising `interruption`.
+    bool installInterruptHandlers = false;
+    bool terminal = false;  // `out` is a terminal: the waits show their live line
 };
 
-// Standard input, output and error, and the real clock.
+// Standard input, output and error, the real clock, the process's interrupt flag and its
+// handlers, and whether standard output is a terminal.
 ProgramConsole processConsole();
 
 // Reads the command line and acts on it; `bind` is called only when the program goes on to
 // the version or a run, so a refused command line or the help loads and opens nothing.
-// Returns the process's exit status.
+// A trace that could not be written to its end is named after the run. Returns the process's
+// exit status.
 int runProgram(const std::string& programName, int argc, const char* const argv[],
                const std::function<BoundVisaLibrary()>& bind,
                const ProgramConsole& console = processConsole());

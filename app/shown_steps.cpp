@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/live_line.h"
 #include "app/reply_fault_text.h"
 #include "text/quoted_bytes.h"
 #include "text/string_printf.h"
@@ -11,8 +12,24 @@
 namespace tolvane {
 
 MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostream& console,
-                                         Clock& clock) {
-    const MessageWait wait = waitForMessageAvailable(link, clock);
+                                         Clock& clock, bool terminal,
+                                         const std::function<bool()>& goOn) {
+    MessageWait wait;
+    {
+        // Blanked when the wait ends, before the line that says how it ended.
+        LiveLine waiting(console, terminal);
+        Microseconds nextRedraw{0};
+        wait = waitForMessageAvailable(link, clock, [&](Microseconds waited) {
+            if (waited >= nextRedraw) {
+                waiting.show(waitingText("reply", waited, link.timeout));
+                nextRedraw = waited + LIVE_LINE_REDRAW;
+            }
+            return !goOn || goOn();
+        });
+    }
+    if (wait.stopped) {
+        return wait;
+    }
     if (wait.available) {
         // "statuts" and "poles" are kept on purpose: this is the line the program has always
         // shown, and operators and their scripts look for it as it stands.
@@ -60,16 +77,18 @@ BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValu
 }
 
 ErrorQueueDrain drainErrorQueueShown(const InstrumentLink& link, std::ostream& console,
-                                     Clock& clock) {
+                                     Clock& clock, const std::function<bool()>& goOn) {
     // Kept word for word, capital Q included: the line the program has always shown.
     console << "Querying instrument to see if any errors in Queue.\n";
-    const ErrorQueueDrain drain = drainErrorQueue(link, clock);
+    const ErrorQueueDrain drain = drainErrorQueue(link, clock, goOn);
     for (const std::string& entry : drain.entries) {
         console << entry << "\n";
     }
     if (drain.end == DrainEnd::NoReply) {
         console << "No reply to SYST:ERR? before the timeout: the error queue may hold "
                    "entries that were not shown.\n\n";
+    } else if (drain.end == DrainEnd::Stopped) {
+        console << "Interrupted: the rest of the error queue was not read.\n\n";
     } else if (drain.end == DrainEnd::ReplyLimitHit) {
         console << formattedText(
             "The error queue did not come to its end after %d replies: the "

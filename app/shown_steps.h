@@ -4,6 +4,7 @@
 // while, what the step found after it.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 
 #include "analyzer/burst_block.h"
@@ -15,17 +16,19 @@
 
 namespace tolvane {
 
-// The serial-poll wait, then the poll count, or that the wait gave up.
+// The serial-poll wait, its live line on a `terminal` (app/live_line.h), then the poll count,
+// or that the wait gave up; nothing after a wait that `goOn` (asked between polls) stopped.
 MessageWait waitForMessageAvailableShown(const InstrumentLink& link, std::ostream& console,
-                                         Clock& clock);
+                                         Clock& clock, bool terminal = false,
+                                         const std::function<bool()>& goOn = {});
 
 // The transfer notice, the block read, then what was wrong with the block, if anything.
 BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValues,
                               std::ostream& console, Clock& clock);
 
 // The drain's notice, the drain, then every entry on a line of its own and why the drain
-// stopped when it was not the empty-queue entry.
+// stopped when it was not the empty-queue entry or `goOn` (asked before every query).
 ErrorQueueDrain drainErrorQueueShown(const InstrumentLink& link, std::ostream& console,
-                                     Clock& clock);
+                                     Clock& clock, const std::function<bool()>& goOn = {});
 
 }  // namespace tolvane

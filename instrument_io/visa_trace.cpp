@@ -1,6 +1,7 @@
 #include "instrument_io/visa_trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +29,7 @@ struct TraceState {
     std::ostream* sink = nullptr;
     Clock* clock = nullptr;
     Moment start{};
+    TraceSinkHealth health;
 };
 
 TraceState& traceState() {
@@ -41,12 +43,32 @@ double millisecondsSinceStart() {
     return std::chrono::duration<double, std::milli>(state.clock->now() - state.start).count();
 }
 
-// One line, written whole and flushed as the call returns, so that the line of the last call
-// is in the file even if the program is stopped during the next one.
-void writeLine(const std::string& call, ViStatus status) {
+// Flushes the sink and keeps the first failure: the system's reason as the failing write
+// left it.
+void flushSink() {
+    TraceState& state = traceState();
+    errno = 0;
+    *state.sink << std::flush;
+    if (!*state.sink && !state.health.failed) {
+        state.health.failed = true;
+        state.health.error = errno;
+    }
+}
+
+// A line is begun as its call starts, with the time and the call, and flushed, so that a call
+// that never returns is in the file; it is completed and flushed as the call returns.
+void beginLine(const std::string& call) {
     char time[32];
     std::snprintf(time, sizeof time, "%10.3f ", millisecondsSinceStart());
-    *traceState().sink << time << call << ": " << statusText(status) << '\n' << std::flush;
+    *traceState().sink << time << call;
+    flushSink();
+}
+
+// `returned` is what came back, starting with its own separator (" -> 3 bytes ..."), if
+// anything.
+void endLine(const std::string& returned, ViStatus status) {
+    *traceState().sink << returned << ": " << statusText(status) << '\n';
+    flushSink();
 }
 
 std::string quoted(const unsigned char* bytes, std::size_t count) {
@@ -186,42 +208,44 @@ std::string storedValue(const char* readFormat, const void* value) {
 }
 
 ViStatus TOLVANE_VISA_API tracedViOpenDefaultRM(ViSession* resourceManager) {
+    beginLine("viOpenDefaultRM()");
     const ViStatus status = traceState().bound.viOpenDefaultRM(resourceManager);
-    std::string call = "viOpenDefaultRM()";
+    std::string returned;
     if (status >= VI_SUCCESS && resourceManager != nullptr) {
-        call += " -> " + session(*resourceManager);
+        returned = " -> " + session(*resourceManager);
     }
-    writeLine(call, status);
+    endLine(returned, status);
     return status;
 }
 
 ViStatus TOLVANE_VISA_API tracedViOpen(ViSession resourceManager, const char* resource,
                                        ViAccessMode accessMode, ViUInt32 openTimeout,
                                        ViSession* instrument) {
+    beginLine("viOpen(" + session(resourceManager) + ", " + quoted(resource) + ", mode " +
+              std::to_string(accessMode) + ", timeout " + std::to_string(openTimeout) + ")");
     const ViStatus status =
         traceState().bound.viOpen(resourceManager, resource, accessMode, openTimeout, instrument);
-    std::string call = "viOpen(" + session(resourceManager) + ", " + quoted(resource) + ", mode " +
-                       std::to_string(accessMode) + ", timeout " + std::to_string(openTimeout) +
-                       ")";
+    std::string returned;
     if (status >= VI_SUCCESS && instrument != nullptr) {
-        call += " -> " + session(*instrument);
+        returned = " -> " + session(*instrument);
     }
-    writeLine(call, status);
+    endLine(returned, status);
     return status;
 }
 
 ViStatus TOLVANE_VISA_API tracedViSetAttribute(ViSession instrument, ViAttr attribute,
                                                ViAttrState value) {
+    beginLine("viSetAttribute(" + session(instrument) + ", " + attributeName(attribute) + ", " +
+              std::to_string(static_cast<unsigned long long>(value)) + ")");
     const ViStatus status = traceState().bound.viSetAttribute(instrument, attribute, value);
-    writeLine("viSetAttribute(" + session(instrument) + ", " + attributeName(attribute) + ", " +
-                  std::to_string(static_cast<unsigned long long>(value)) + ")",
-              status);
+    endLine("", status);
     return status;
 }
 
 ViStatus TOLVANE_VISA_API tracedViClear(ViSession instrument) {
+    beginLine("viClear(" + session(instrument) + ")");
     const ViStatus status = traceState().bound.viClear(instrument);
-    writeLine("viClear(" + session(instrument) + ")", status);
+    endLine("", status);
     return status;
 }
 
@@ -234,30 +258,30 @@ ViStatus TOLVANE_VISA_VARARGS tracedViPrintf(ViSession instrument, const char* w
     if (argument != PrintfArguments::Foreign) {
         message = formatMessage(writeFormat, arguments);
     }
+    beginLine("viPrintf(" + session(instrument) + ", " +
+              (message ? quoted(*message) : "format " + quoted(writeFormat)) + ")");
     const std::optional<ViStatus> status =
         forwardPrintf(instrument, writeFormat, argument, message, arguments);
     va_end(arguments);
 
-    std::string call = "viPrintf(" + session(instrument) + ", ";
-    call += message ? quoted(*message) : "format " + quoted(writeFormat);
-    call += ")";
+    std::string returned;
     if (!status) {
-        call += " not passed on: the trace hands on C printf formats only";
+        returned = " not passed on: the trace hands on C printf formats only";
     }
-    writeLine(call, status.value_or(VI_ERROR_NSUP_FMT));
+    endLine(returned, status.value_or(VI_ERROR_NSUP_FMT));
     return status.value_or(VI_ERROR_NSUP_FMT);
 }
 
 ViStatus TOLVANE_VISA_VARARGS tracedViQueryf(ViSession instrument, const char* writeFormat,
                                              const char* readFormat, ...) {
-    std::string call = "viQueryf(" + session(instrument) + ", " + quoted(writeFormat) + ", " +
-                       quoted(readFormat) + ")";
+    beginLine("viQueryf(" + session(instrument) + ", " + quoted(writeFormat) + ", " +
+              quoted(readFormat) + ")");
     const std::optional<int> stored = storedValueCount(readFormat);
     if (printfArguments(writeFormat) != PrintfArguments::None || stored != 1) {
-        call +=
+        endLine(
             " not passed on: the trace hands on queries without arguments to write and "
-            "with one value to read";
-        writeLine(call, VI_ERROR_NSUP_FMT);
+            "with one value to read",
+            VI_ERROR_NSUP_FMT);
         return VI_ERROR_NSUP_FMT;
     }
     std::va_list arguments;
@@ -266,20 +290,22 @@ ViStatus TOLVANE_VISA_VARARGS tracedViQueryf(ViSession instrument, const char* w
     va_end(arguments);
 
     const ViStatus status = traceState().bound.viQueryf(instrument, writeFormat, readFormat, value);
+    std::string returned;
     if (status >= VI_SUCCESS && value != nullptr) {
-        call += " -> " + storedValue(readFormat, value);
+        returned = " -> " + storedValue(readFormat, value);
     }
-    writeLine(call, status);
+    endLine(returned, status);
     return status;
 }
 
 ViStatus TOLVANE_VISA_API tracedViReadSTB(ViSession instrument, ViUInt16* statusByte) {
+    beginLine("viReadSTB(" + session(instrument) + ")");
     const ViStatus status = traceState().bound.viReadSTB(instrument, statusByte);
-    std::string call = "viReadSTB(" + session(instrument) + ")";
+    std::string returned;
     if (status >= VI_SUCCESS && statusByte != nullptr) {
-        call += " -> " + hex(*statusByte, 2);
+        returned = " -> " + hex(*statusByte, 2);
     }
-    writeLine(call, status);
+    endLine(returned, status);
     return status;
 }
 
@@ -287,22 +313,24 @@ ViStatus TOLVANE_VISA_API tracedViReadSTB(ViSession instrument, ViUInt16* status
 // reports what it stored before.
 ViStatus TOLVANE_VISA_API tracedViRead(ViSession instrument, ViByte* buffer, ViUInt32 count,
                                        ViUInt32* returnCount) {
+    beginLine("viRead(" + session(instrument) + ", count " + std::to_string(count) + ")");
     const ViStatus status = traceState().bound.viRead(instrument, buffer, count, returnCount);
-    std::string call = "viRead(" + session(instrument) + ", count " + std::to_string(count) + ")";
+    std::string returned;
     if (returnCount != nullptr) {
         const ViUInt32 stored = std::min(*returnCount, count);
-        call += " -> " + std::to_string(*returnCount) + " bytes";
+        returned = " -> " + std::to_string(*returnCount) + " bytes";
         if (buffer != nullptr) {
-            call += " " + quoted(buffer, stored);
+            returned += " " + quoted(buffer, stored);
         }
     }
-    writeLine(call, status);
+    endLine(returned, status);
     return status;
 }
 
 ViStatus TOLVANE_VISA_API tracedViClose(ViObject object) {
+    beginLine("viClose(" + session(object) + ")");
     const ViStatus status = traceState().bound.viClose(object);
-    writeLine("viClose(" + session(object) + ")", status);
+    endLine("", status);
     return status;
 }
 
@@ -314,6 +342,7 @@ VisaOperations traceVisaOperations(const VisaOperations& bound, std::ostream& si
     state.sink = &sink;
     state.clock = &clock;
     state.start = clock.now();
+    state.health = TraceSinkHealth{};
 
     VisaOperations traced;
 #define TOLVANE_TRACED_ENTRY(Stem, convention, parameters, arguments) \
@@ -321,6 +350,10 @@ VisaOperations traceVisaOperations(const VisaOperations& bound, std::ostream& si
     TOLVANE_VISA_OPERATIONS(TOLVANE_TRACED_ENTRY)
 #undef TOLVANE_TRACED_ENTRY
     return traced;
+}
+
+TraceSinkHealth traceSinkHealth() {
+    return traceState().health;
 }
 
 }  // namespace tolvane

@@ -1,7 +1,8 @@
 // The I/O trace: a table of the nine instrument I/O operations that calls the bound ones and
-// writes one line per call, as the call returns, to a sink. A line holds the milliseconds
-// since the trace started (three decimals), the operation, its arguments, what came back and
-// the status by name and number:
+// writes one line per call to a sink. The line is begun as the call starts, with the
+// milliseconds since the trace started (three decimals), the operation and its arguments, and
+// flushed, so that a call that never returns is in the trace; it is completed as the call
+// returns, with what came back and the status by name and number, and flushed again:
 //
 //      0.000 viSetAttribute(session 2, VI_ATTR_TMO_VALUE, 10000): VI_SUCCESS (0x00000000)
 //     20.105 viRead(session 2, count 80) -> 3 bytes "+1\x0A": VI_SUCCESS (0x00000000)
@@ -37,5 +38,13 @@ namespace tolvane {
 // earlier one, whose table then traces to the new sink. `sink` and `clock` must outlive
 // every call made through the table.
 VisaOperations traceVisaOperations(const VisaOperations& bound, std::ostream& sink, Clock& clock);
+
+// Whether the sink took every line of the present trace; the run names a failure at its end.
+struct TraceSinkHealth {
+    bool failed = false;  // a write or flush to the sink failed
+    int error = 0;        // errno as the first failure left it, 0 when the system gave none
+};
+
+TraceSinkHealth traceSinkHealth();
 
 }  // namespace tolvane

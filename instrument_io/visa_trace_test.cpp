@@ -212,5 +212,54 @@ TEST_F(VisaTraceTest, FailuresShowTheirStatusAndNoValueThatDidNotComeBack) {
         << "a call the trace does not pass on sends nothing";
 }
 
+// A poll that looks at the trace while it is under way, as a reader of the trace file would
+// while the call hangs.
+std::ostringstream* sinkUnderWay = nullptr;
+std::string seenDuringPoll;
+
+ViStatus TOLVANE_VISA_API pollLookingAtTrace(ViSession instrument, ViUInt16* statusByte) {
+    seenDuringPoll = sinkUnderWay->str();
+    return sim::simulatedOperations().viReadSTB(instrument, statusByte);
+}
+
+TEST_F(VisaTraceTest, ACallUnderWayIsInTheTraceWithItsArgumentsAndIsCompletedWhenItReturns) {
+    std::ostringstream trace;
+    sinkUnderWay = &trace;
+    VisaOperations bound = sim::simulatedOperations();
+    bound.viReadSTB = pollLookingAtTrace;
+    const VisaOperations traced = traceVisaOperations(bound, trace, *clock);
+    traced.viOpenDefaultRM(&rm);
+    traced.viOpen(rm, "GPIB0::18", VI_NULL, 0, &instrument);
+    ViUInt16 statusByte = 0;
+    traced.viReadSTB(instrument, &statusByte);
+
+    const std::string begun = "viReadSTB(session " + std::to_string(instrument) + ")";
+    ASSERT_GE(seenDuringPoll.size(), begun.size());
+    EXPECT_EQ(seenDuringPoll.substr(seenDuringPoll.size() - begun.size()), begun)
+        << "the line begun, flushed, before the call was made";
+    EXPECT_EQ(maskedLines(trace.str()).back(), "T " + begun + " -> 0x00: VI_SUCCESS (0x00000000)");
+    EXPECT_FALSE(traceSinkHealth().failed);
+}
+
+// A sink that takes nothing, as a full disk.
+class RefusingSink : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(VisaTraceTest, ASinkThatFailsIsKnownAndTheCallsGoOnUnchanged) {
+    RefusingSink refusing;
+    std::ostream sink(&refusing);
+    const VisaOperations traced = traceVisaOperations(sim::simulatedOperations(), sink, *clock);
+    EXPECT_EQ(traced.viOpenDefaultRM(&rm), VI_SUCCESS);
+    EXPECT_EQ(traced.viOpen(rm, "GPIB0::18", VI_NULL, 0, &instrument), VI_SUCCESS);
+    EXPECT_TRUE(traceSinkHealth().failed);
+
+    // A trace started anew starts healthy.
+    std::ostringstream healthy;
+    traceVisaOperations(sim::simulatedOperations(), healthy, *clock);
+    EXPECT_FALSE(traceSinkHealth().failed);
+}
+
 }  // namespace
 }  // namespace tolvane

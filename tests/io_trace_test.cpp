@@ -94,4 +94,39 @@ TEST(IoTrace, OfABlockCutShortShowsTheReadsAndTheirStatuses) {
     }
 }
 
+#if !defined(_WIN32)
+// A trace that cannot be written, as to a full disk: named at the end, and the run ends with
+// 16 unless a fault of its own came first. The measurement itself is made as without it.
+TEST(IoTrace, ThatCannotBeWrittenIsNamedAndEndsTheRunWith16UnlessAFaultCameFirst) {
+    struct Case {
+        const char* name;
+        bool noDevice;
+        int status;
+    };
+    const Case cases[] = {
+        {"a healthy run", false, tolvane::EXIT_TRACE_NOT_WRITTEN},
+        {"no analyzer at the address", true, tolvane::EXIT_NO_INSTRUMENT_SESSION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const whole_run::ReportFolder folder;
+        sim::SimulatedSetup setup;
+        setup.bus.noDeviceAtAddress = c.noDevice;
+        const std::vector<std::string> options{"--bursts", "3", "--report", folder.reportPath()};
+        const whole_run::RunOutcome untraced =
+            whole_run::runWholeProgram(setup, options, "", folder.reportPath());
+        std::vector<std::string> traced = options;
+        traced.insert(traced.end(), {"--trace", "/dev/full"});
+        const whole_run::RunOutcome run =
+            whole_run::runWholeProgram(setup, traced, "", folder.reportPath());
+
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(run.console, untraced.console +
+                                   "The I/O trace could not be written to /dev/full: No space "
+                                   "left on device.\n");
+        EXPECT_EQ(run.report, untraced.report);
+    }
+}
+#endif
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/measurement_run.h"
 #include "app/run_program.h"
+#include "instrument_io/visa_trace.h"
 #include "simulated_analyzer/simulated_bus.h"
 
 namespace whole_run {
@@ -33,18 +34,31 @@ tolvane::RunSettings reportAt(const std::string& reportPath) {
 }
 
 RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typed,
-                               const tolvane::RunSettings& settings) {
+                               const tolvane::RunSettings& settings, const RunSeams& seams) {
     const auto clock = std::make_shared<tolvane::VirtualClock>();
     setup.clock = clock;
     sim::resetSimulatedBus(setup);
-    std::istringstream in(typed);
+    tolvane::InterruptFlag interruption;
+    std::istringstream typedIn(typed);
+    InterruptedInput interruptedRead(interruption);
+    std::istream interruptedIn(&interruptedRead);
     std::ostringstream out;
+    std::ostringstream trace;
     tolvane::RunEnvironment environment;
     environment.visa = sim::simulatedOperations();
+    if (seams.interruptDuring) {
+        environment.visa =
+            interruptingOperations(environment.visa, interruption, *seams.interruptDuring);
+    }
+    if (seams.trace) {
+        environment.visa = tolvane::traceVisaOperations(environment.visa, trace, *clock);
+    }
     environment.clock = clock.get();
-    environment.in = &in;
+    environment.in = seams.interruptAtPrompt ? &interruptedIn : &typedIn;
     environment.out = &out;
     environment.timeOfDay = measuredAt;
+    environment.interruption = &interruption;
+    environment.terminal = seams.terminal;
 
     RunOutcome outcome;
     outcome.exitStatus = tolvane::runMeasurement(environment, settings);
@@ -52,6 +66,7 @@ RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typ
     outcome.console = out.str();
     outcome.report = fileBytes(settings.reportPath);
     outcome.sent = sim::receivedMessages();
+    outcome.trace = trace.str();
     return outcome;
 }
 
@@ -95,9 +110,9 @@ RunOutcome runWholeProgram(sim::SimulatedSetup setup, const std::vector<std::str
 }
 
 RunOutcome WholeRun::run(sim::SimulatedSetup setup, const std::string& typed,
-                         tolvane::RunSettings settings) const {
+                         tolvane::RunSettings settings, const RunSeams& seams) const {
     settings.reportPath = reportPath();
-    return runWholeMeasurement(std::move(setup), typed, settings);
+    return runWholeMeasurement(std::move(setup), typed, settings, seams);
 }
 
 void WholeRun::placeReport(const std::string& bytes) const {

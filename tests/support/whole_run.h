@@ -10,7 +10,9 @@
 
 #include "app/run_settings.h"
 #include "clock/clock.h"
+#include "interruption/interrupt_flag.h"
 #include "simulated_analyzer/simulated_setup.h"
+#include "tests/support/interrupting_operations.h"
 #include "tests/support/report_folder.h"
 
 namespace whole_run {
@@ -26,12 +28,23 @@ struct RunOutcome {
     std::vector<std::string> sent;      // every program message the analyzer received
     std::string errors;                 // standard error, for a whole program
     bool libraryBound = false;          // a whole program went as far as binding its library
+    std::string trace;                  // the I/O trace, when the seams asked for it
+};
+
+// What an in-process run is handed besides the simulated analyzer: the operator's interrupt,
+// a terminal for its console, its I/O trace kept.
+struct RunSeams {
+    // Raised during the call named, or by the prompt's read when `interruptAtPrompt`.
+    std::optional<InterruptDuring> interruptDuring;
+    bool interruptAtPrompt = false;
+    bool terminal = false;  // the console stands for a terminal: the live lines are drawn
+    bool trace = false;     // RunOutcome::trace holds the run's I/O trace
 };
 
 // Puts a fresh simulated analyzer with `setup` in place and runs the measurement with `typed`
 // as its input and `settings` (the report at `settings.reportPath`).
 RunOutcome runWholeMeasurement(sim::SimulatedSetup setup, const std::string& typed,
-                               const tolvane::RunSettings& settings);
+                               const tolvane::RunSettings& settings, const RunSeams& seams = {});
 
 // The settings of a run given no option but its report at `reportPath`.
 tolvane::RunSettings reportAt(const std::string& reportPath);
@@ -50,7 +63,7 @@ class WholeRun {
   public:
     // With `settings`, but the report always in the folder.
     RunOutcome run(sim::SimulatedSetup setup, const std::string& typed,
-                   tolvane::RunSettings settings = {}) const;
+                   tolvane::RunSettings settings = {}, const RunSeams& seams = {}) const;
 
     // A report left by an earlier run.
     void placeReport(const std::string& bytes) const;

@@ -1,0 +1,24 @@
+// The steps before the reply's wait as the run makes them: the warning of a capture that
+// cannot fit in the timeout, the setup and sweep time, the clearing of the operation events,
+// the capture (its live line shown on a terminal while *OPC? is awaited) and the rms request,
+// up to the first step that fails or the first check that finds the run interrupted.
+#pragma once
+
+#include <cstdint>
+
+#include "analyzer/analyzer_step.h"
+#include "analyzer/instrument_link.h"
+#include "app/run_environment.h"
+
+namespace tolvane {
+
+struct MeasurementSteps {
+    StepResult step;           // the last step made, as prepareMeasurement returns it
+    bool setupSent = false;    // the setup string (display off among it) was handed on
+    bool interrupted = false;  // a check after a step found the run interrupted
+};
+
+MeasurementSteps prepareMeasurementWatched(const InstrumentLink& link, std::int32_t requestedBursts,
+                                           const RunEnvironment& environment);
+
+}  // namespace tolvane
