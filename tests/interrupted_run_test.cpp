@@ -72,6 +72,8 @@ TEST_F(InterruptedRunTest, AtEachPointTheAnalyzerIsLeftCleanAndTheRunEndsWith130
         RunSeams seams;
         std::vector<std::string> sent;
         bool reported;  // the values were read in full: the report is written from them
+        // The status: the interrupt's, unless the analyzer's queued errors were met before it.
+        int status = tolvane::EXIT_INTERRUPTED;
     };
     const auto during = [](const char* operation, const char* format = "", int occurrence = 1) {
         RunSeams seams;
@@ -98,7 +100,8 @@ TEST_F(InterruptedRunTest, AtEachPointTheAnalyzerIsLeftCleanAndTheRunEndsWith130
         {"the error-queue drain", during("viPrintf", "SYST:ERR?"),
          then(requested, {"SYST:ERR?\n", DISPLAY_ON}), true},
         {"the display's return", during("viPrintf", "DISP:ENAB 1"),
-         then(requested, {"SYST:ERR?\n", "SYST:ERR?\n", "SYST:ERR?\n", DISPLAY_ON}), true},
+         then(requested, {"SYST:ERR?\n", "SYST:ERR?\n", "SYST:ERR?\n", DISPLAY_ON}), true,
+         tolvane::EXIT_ANALYZER_ERRORS},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.point);
@@ -112,7 +115,7 @@ TEST_F(InterruptedRunTest, AtEachPointTheAnalyzerIsLeftCleanAndTheRunEndsWith130
         }
         const RunOutcome outcome = wholeRun.run(setup, "3\n", settings, c.seams);
 
-        EXPECT_EQ(outcome.exitStatus, tolvane::EXIT_INTERRUPTED);
+        EXPECT_EQ(outcome.exitStatus, c.status);
         EXPECT_EQ(sentShort(outcome.sent), c.sent);
         expectBothClosedLast(outcome.trace);
         EXPECT_EQ(outcome.report, c.reported ? expectedReport(setup.signal, 3) : EARLIER_REPORT);
@@ -148,6 +151,8 @@ TEST_F(InterruptedRunTest, TheDrainStopsAndTheValuesAlreadyReadAreReported) {
         "Querying instrument to see if any errors in Queue.\n"
         "-113,\"Undefined header\"\n\n"
         "Interrupted: the rest of the error queue was not read.\n\n"
+        "The analyzer reported 1 error: it refused or changed part of what it was asked, so the "
+        "powers may not be what was asked for.\n\n"
         "The 3 burst powers were saved to " +
         wholeRun.reportPath() + " file.\n\n";
     ASSERT_GE(outcome.console.size(), expectedEnd.size());
