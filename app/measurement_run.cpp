@@ -58,6 +58,12 @@ std::string noSessionLine(const std::string& resource) {
     return formattedText("Could not open a session to the device at %s!\n", resource.c_str());
 }
 
+// The analyzer's input as the settings set it up.
+InputSetup inputSetup(const RunSettings& settings) {
+    return InputSetup{settings.centreFrequencyMhz, settings.attenuationDb,
+                      settings.referenceLevelDbm, settings.ifTriggerLevelDbm};
+}
+
 // Keeps the first fault of the run.
 void noteFault(int& fault, int status) {
     if (fault == EXIT_MEASURED) {
@@ -77,7 +83,7 @@ void noteOutputFault(int& fault, const std::optional<FileWriteOutcome>& outcome,
 // before them succeeded.
 void collectAndReport(const InstrumentLink& link, const RunEnvironment& environment,
                       const RunSettings& settings, const std::optional<std::tm>& measuredAt,
-                      int& fault) {
+                      int& fault, bool& limitsFailed) {
     std::ostream& console = *environment.out;
     Clock& clock = *environment.clock;
     const MessageWait wait = waitForMessageAvailableShown(link, console, clock);
@@ -107,7 +113,9 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
     }
 
     if (valuesUsable) {
-        if (!writeBurstReportShown(burstValues, settings.reportPath, console).written) {
+        if (!writeBurstReportShown(burstValues, settings.reportPath, console,
+                                   powerReading(settings))
+                 .written) {
             noteFault(fault, EXIT_REPORT_NOT_WRITTEN);
         }
         const ResultOutputsWritten outputs =
@@ -115,6 +123,7 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
                                PlotCaption{timeOfDayText(measuredAt), settings.resource}, console);
         noteOutputFault(fault, outputs.csv, EXIT_CSV_NOT_WRITTEN);
         noteOutputFault(fault, outputs.plot, EXIT_PLOT_NOT_WRITTEN);
+        limitsFailed = outputs.limitsFailed;
     } else {
         console << formattedText(
             "No burst values were received, so no report was written: an earlier report "
@@ -166,6 +175,7 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
 
     const InstrumentLink link{visa, instrument, settings.timeout};
     int fault = EXIT_MEASURED;
+    bool limitsFailed = false;
     StepResult step = prepareSession(link);
     if (!step.failed()) {
         const std::optional<std::int32_t> requestedBursts =
@@ -175,9 +185,9 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
         } else {
             // The measurement is dated when it starts, its capture a few milliseconds later.
             const std::optional<std::tm> measuredAt = environment.timeOfDay();
-            step = prepareMeasurement(link, *requestedBursts);
+            step = prepareMeasurement(link, inputSetup(settings), *requestedBursts);
             if (!step.failed()) {
-                collectAndReport(link, environment, settings, measuredAt, fault);
+                collectAndReport(link, environment, settings, measuredAt, fault, limitsFailed);
             }
         }
     }
@@ -190,6 +200,10 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
     status = visa.viClose(rm);
     if (fault != EXIT_MEASURED) {
         return fault;
+    }
+    // A verdict of FAIL is decided once everything else went well, down to the closing.
+    if (status == VI_SUCCESS && limitsFailed) {
+        return EXIT_LIMITS_FAILED;
     }
     return closeExitStatus(status);
 }
