@@ -9,13 +9,8 @@ namespace {
 
 // Bursts outside named in full up to this many; after them, how many more.
 constexpr std::size_t NAMED_OUTSIDE = 8;
-// The least distance outside that two decimals show as more than 0.00 dB.
-constexpr double LEAST_SHOWN_DB = 0.005;
 
 std::string distanceText(double byDb) {
-    if (byDb < LEAST_SHOWN_DB) {
-        return "less than 0.01 dB";
-    }
     return formattedText("%.2f dB", byDb);
 }
 

@@ -1,5 +1,5 @@
-// The verdict line: PASS with the limits, FAIL with each burst outside and how far, the
-// distance too small for two decimals, a power not finite, and a long list cut short.
+// The verdict line: PASS with the limits, FAIL with each burst outside and how far, a power
+// not finite, and a long list cut short.
 #include "app/verdict_text.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +25,9 @@ TEST(VerdictLine, PassOrFailWithTheBurstsOutside) {
           {{3, -14.52, OutsideHow::Below, 0.52},
            {7, -9.3, OutsideHow::Above, 1.2},
            {9, -INF_VALUE, OutsideHow::NotFinite, 0.0},
-           {12, -10.501, OutsideHow::Above, 0.001}}},
+           {12, -10.49, OutsideHow::Above, 0.01}}},
          "FAIL: 4 of 20 bursts outside the limits of -14.00 to -10.50 dBm: burst 3 0.52 dB below, "
-         "burst 7 1.20 dB above, burst 9 power not finite (-inf), burst 12 less than 0.01 dB "
-         "above."},
+         "burst 7 1.20 dB above, burst 9 power not finite (-inf), burst 12 0.01 dB above."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(verdictLine(c.verdict, LIMITS), c.line);

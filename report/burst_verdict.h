@@ -1,5 +1,6 @@
-// The verdict of a run against power limits: every burst is checked, and the bursts outside
-// are named with how far outside they lie. A burst whose power is not finite (no signal, a
+// The verdict of a run against power limits: every burst is checked, its power as the report
+// writes it (to the hundredth of a dB), and the bursts outside are named with how far outside
+// they lie. A burst whose power is not finite (no signal, a
 // value the analyzer could not compute) is outside whatever the limits.
 #pragma once
 
@@ -15,7 +16,7 @@ enum class OutsideHow { Below, Above, NotFinite };
 
 struct BurstOutside {
     std::int32_t burstNumber = 0;  // from 1
-    double powerDbm = 0.0;         // as read (readPowerDbm)
+    double powerDbm = 0.0;         // as read (readPowerDbm) and written, to the hundredth
     OutsideHow how = OutsideHow::NotFinite;
     double byDb = 0.0;  // how far below the low or above the high limit; 0 when not finite
 };

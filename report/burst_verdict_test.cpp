@@ -92,21 +92,22 @@ TEST(BurstVerdict, NonFiniteValuesFailWhateverTheLimits) {
     EXPECT_FALSE(verdict.passed);
 }
 
-// A power exactly on a limit is inside, on either limit and when both limits are that power.
-TEST(BurstVerdict, APowerOnALimitIsInside) {
-    BurstValues values;
+// A power written on a limit is inside, on either limit and when both limits are that power,
+// though its value lies a rounding away from it; a hundredth beyond is outside.
+TEST(BurstVerdict, APowerWrittenOnALimitIsInside) {
+    BurstValues values = burstsOf({-14.0, -10.0});
+    EXPECT_TRUE(judgeBursts(values, {}, PowerLimits{-14.0, -10.0}).passed);
+    // 0.05 is -16.0206 dBm, written -16.02.
     values.values[0] = 0.05;
-    values.values[1] = 0.2;
-    values.count = 2;
-    const double low = burstPowerDbm(0.05);
-    const double high = burstPowerDbm(0.2);
-    EXPECT_TRUE(judgeBursts(values, {}, PowerLimits{low, high}).passed);
-
     values.count = 1;
-    EXPECT_TRUE(judgeBursts(values, {}, PowerLimits{low, low}).passed);
-    const PowerReading padded{20.0, std::nullopt};
-    EXPECT_TRUE(judgeBursts(values, padded, PowerLimits{low + 20.0, low + 20.0}).passed);
-    EXPECT_FALSE(judgeBursts(values, {}, PowerLimits{low + 0.001, high}).passed);
+    EXPECT_TRUE(judgeBursts(values, {}, PowerLimits{-16.02, -16.02}).passed);
+    const PowerReading padded{20.25, std::nullopt};
+    EXPECT_TRUE(judgeBursts(values, padded, PowerLimits{4.23, 4.23}).passed);
+    const BurstVerdict above = judgeBursts(values, {}, PowerLimits{-17.0, -16.03});
+    ASSERT_EQ(above.outside.size(), 1u);
+    EXPECT_EQ(above.outside[0].how, OutsideHow::Above);
+    EXPECT_NEAR(above.outside[0].byDb, 0.01, 1e-9);
+    EXPECT_FALSE(judgeBursts(values, {}, PowerLimits{-16.01, -10.0}).passed);
 }
 
 }  // namespace
