@@ -96,11 +96,8 @@ struct LevelOption {
     double RunSettings::*field;
 };
 
-const std::string& decimalsText(int decimals) {
-    static const std::string ONE = "1 decimal";
-    static const std::string MANY[] = {"no decimals", ONE,          "2 decimals", "3 decimals",
-                                       "4 decimals",  "5 decimals", "6 decimals"};
-    return decimals >= 0 && decimals <= 6 ? MANY[decimals] : ONE;
+std::string decimalsText(int decimals) {
+    return std::to_string(decimals) + (decimals == 1 ? " decimal" : " decimals");
 }
 
 // A limit of a range as its option's refusal names it: "-170", "26500", "0.000001".
