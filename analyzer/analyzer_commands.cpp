@@ -1,6 +1,42 @@
 #include "analyzer/analyzer_commands.h"
 
+#include "text/string_printf.h"
+
 namespace tolvane {
+
+namespace {
+
+// Settings are written to the micro-unit (1 Hz of a frequency in MHz), then trimmed of the
+// zeros they do not need.
+constexpr int SETTING_DECIMALS = 6;
+
+std::string settingText(double value, bool atLeastOneDecimal) {
+    std::string text = formattedText("%.*f", SETTING_DECIMALS, value);
+    while (text.back() == '0') {
+        text.pop_back();
+    }
+    if (text.back() == '.') {
+        if (atLeastOneDecimal) {
+            text += '0';
+        } else {
+            text.pop_back();
+        }
+    }
+    return text == "-0" ? "0" : text;
+}
+
+}  // namespace
+
+std::string setupCommands(const InputSetup& input) {
+    return ":INST:SEL BASIC;*RST;*CLS;:DISP:ENAB 0;:FORM REAL,64;:FORM:BORD SWAP;:CONF:WAV;"
+           ":INIT:CONT 0;:CAL:AUTO OFF;:FREQ:CENTER " +
+           settingText(input.centreFrequencyMhz, true) +
+           "MHz;:WAV:ACQ:PACK MED;:WAV:BAND:TYPE FLAT;"
+           ":WAV:DEC:FACT 4;:WAV:DEC:STAT ON;:DISP:WAV:WIND1:TRAC:Y:RLEV " +
+           settingText(input.referenceLevelDbm, false) + ";:WAV:BWID:RES 300kHz;:POW:RF:ATT " +
+           settingText(input.attenuationDb, false) + ";:WAV:TRIG:SOUR IF;:TRIG:SEQ:IF:LEV " +
+           settingText(input.ifTriggerLevelDbm, false) + ";";
+}
 
 StepResult prepareSession(const InstrumentLink& link) {
     const StepResult timeout{
@@ -13,9 +49,11 @@ StepResult prepareSession(const InstrumentLink& link) {
     return {AnalyzerStep::ClearDevice, link.visa.viClear(link.instrument)};
 }
 
-StepResult configureAnalyzer(const InstrumentLink& link, std::int32_t requestedBursts) {
+StepResult configureAnalyzer(const InstrumentLink& link, const InputSetup& input,
+                             std::int32_t requestedBursts) {
+    const std::string commands = setupCommands(input);
     const StepResult setup{AnalyzerStep::SendSetup,
-                           link.visa.viPrintf(link.instrument, "%s\n", SETUP_COMMANDS)};
+                           link.visa.viPrintf(link.instrument, "%s\n", commands.c_str())};
     if (setup.failed()) {
         return setup;
     }
@@ -53,8 +91,9 @@ StepResult requestBurstRms(const InstrumentLink& link) {
                                ":CALC:DATA0:COMP? rms,25E-6,500E-6,4.61538461538E-3\n")};
 }
 
-StepResult prepareMeasurement(const InstrumentLink& link, std::int32_t requestedBursts) {
-    StepResult result = configureAnalyzer(link, requestedBursts);
+StepResult prepareMeasurement(const InstrumentLink& link, const InputSetup& input,
+                              std::int32_t requestedBursts) {
+    StepResult result = configureAnalyzer(link, input, requestedBursts);
     if (!result.failed()) {
         result = clearOperationEvents(link);
     }

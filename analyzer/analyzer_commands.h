@@ -5,19 +5,28 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "analyzer/analyzer_step.h"
 #include "analyzer/instrument_link.h"
 
 namespace tolvane {
 
+// The settings of the setup string that follow the bench: the channel and the input's levels.
+// The run's defaults (app/run_settings.h) give the setup string the program has always sent.
+struct InputSetup {
+    double centreFrequencyMhz = 0.0;
+    double attenuationDb = 0.0;      // input attenuation
+    double referenceLevelDbm = 0.0;  // the top of the waveform display, and of the input range
+    double ifTriggerLevelDbm = 0.0;  // the IF trigger fires on a burst above it
+};
+
 // Mode, reset, status clear, display off, 64-bit reals least significant byte first, the
-// single waveform measurement at 935.2 MHz and its acquisition, filter, level and trigger.
-constexpr const char* SETUP_COMMANDS =
-    ":INST:SEL BASIC;*RST;*CLS;:DISP:ENAB 0;:FORM REAL,64;:FORM:BORD SWAP;:CONF:WAV;"
-    ":INIT:CONT 0;:CAL:AUTO OFF;:FREQ:CENTER 935.2MHz;:WAV:ACQ:PACK MED;:WAV:BAND:TYPE FLAT;"
-    ":WAV:DEC:FACT 4;:WAV:DEC:STAT ON;:DISP:WAV:WIND1:TRAC:Y:RLEV 5;:WAV:BWID:RES 300kHz;"
-    ":POW:RF:ATT 5;:WAV:TRIG:SOUR IF;:TRIG:SEQ:IF:LEV -20;";
+// single waveform measurement at the centre frequency and its acquisition, filter, level,
+// attenuation and trigger. The frequency is written in MHz with the decimals it needs and at
+// least one ("935.2MHz", "900.0MHz"); the levels with the decimals they need ("5", "-20",
+// "7.5").
+std::string setupCommands(const InputSetup& input);
 
 // Sweep milliseconds per requested burst: one GSM TDMA frame, written as this decimal.
 constexpr double MS_PER_BURST = 4.6153846;
@@ -25,9 +34,10 @@ constexpr double MS_PER_BURST = 4.6153846;
 // Sets the session's I/O timeout to the link's, then clears the device.
 StepResult prepareSession(const InstrumentLink& link);
 
-// Sends the setup string, then the sweep time for the requested number of bursts in a
+// Sends the setup string for `input`, then the sweep time for the requested number of bursts in a
 // message of its own. The count is used as typed, negative or above the prompt's range.
-StepResult configureAnalyzer(const InstrumentLink& link, std::int32_t requestedBursts);
+StepResult configureAnalyzer(const InstrumentLink& link, const InputSetup& input,
+                             std::int32_t requestedBursts);
 
 // Reads the operation event register, which empties it; the value is not used.
 StepResult clearOperationEvents(const InstrumentLink& link);
@@ -40,7 +50,8 @@ StepResult requestBurstRms(const InstrumentLink& link);
 
 // Everything before the wait for the reply, in order: the setup and sweep time, the clearing
 // of the operation events, the capture and the rms request, up to the first step that fails.
-StepResult prepareMeasurement(const InstrumentLink& link, std::int32_t requestedBursts);
+StepResult prepareMeasurement(const InstrumentLink& link, const InputSetup& input,
+                              std::int32_t requestedBursts);
 
 // Turns the analyzer's display updates back on.
 StepResult enableDisplay(const InstrumentLink& link);

@@ -1,10 +1,13 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "app/gsm_channel_plan.h"
 #include "app/version.h"
 
 namespace tolvane {
@@ -45,6 +48,144 @@ std::optional<std::int64_t> wholeNumber(const std::string& text, std::int64_t mo
 std::string quotedValue(const std::string& value) {
     return "\"" + value + "\"";
 }
+
+// A decimal number as an operator types it, "-3", "1805.2", "+0.25": a sign, digits, and at
+// most `mostDecimals` after the point, from `lowest` to `highest`. No exponent, no spaces.
+std::optional<double> decimalNumber(const std::string& text, int mostDecimals, double lowest,
+                                    double highest) {
+    std::size_t at = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    const std::size_t digitsFrom = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        ++at;
+    }
+    if (at == digitsFrom) {
+        return std::nullopt;
+    }
+    if (at < text.size() && text[at] == '.') {
+        const std::size_t decimalsFrom = ++at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            ++at;
+        }
+        const std::size_t decimals = at - decimalsFrom;
+        if (decimals == 0 || decimals > static_cast<std::size_t>(mostDecimals)) {
+            return std::nullopt;
+        }
+    }
+    if (at != text.size()) {
+        return std::nullopt;
+    }
+    // from_chars takes no plus sign; it reads the rest as the C locale does, whatever the
+    // process's locale.
+    const std::size_t from = text[0] == '+' ? 1 : 0;
+    double value = 0.0;
+    const auto read = std::from_chars(text.data() + from, text.data() + text.size(), value);
+    if (read.ec != std::errc{} || !std::isfinite(value) || value < lowest || value > highest) {
+        return std::nullopt;
+    }
+    return value == 0.0 ? 0.0 : value;  // no negative zero
+}
+
+// A setting of the analyzer's input: its option, what it is, its unit and range.
+struct LevelOption {
+    const char* option;
+    const char* what;
+    const char* unit;
+    double lowest;
+    double highest;
+    int decimals;
+    double RunSettings::*field;
+};
+
+std::string decimalsText(int decimals) {
+    return std::to_string(decimals) + (decimals == 1 ? " decimal" : " decimals");
+}
+
+// A limit of a range as its option's refusal names it: "-170", "26500", "0.000001".
+std::string limitText(double value) {
+    std::string text = std::to_string(value);
+    while (text.back() == '0') {
+        text.pop_back();
+    }
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string rangeRefusal(const char* option, const char* what, const char* unit, double lowest,
+                         double highest, int decimals, const std::string& value) {
+    return std::string(option) + " takes " + what + " in " + unit + " from " + limitText(lowest) +
+           " to " + limitText(highest) + " with at most " + decimalsText(decimals) + ", not " +
+           quotedValue(value);
+}
+
+std::optional<std::string> storeLevel(CommandLine& line, const LevelOption& level,
+                                      const std::string& value) {
+    const auto number = decimalNumber(value, level.decimals, level.lowest, level.highest);
+    if (!number) {
+        return rangeRefusal(level.option, level.what, level.unit, level.lowest, level.highest,
+                            level.decimals, value);
+    }
+    line.settings.*level.field = *number;
+    return std::nullopt;
+}
+
+const LevelOption ATTENUATION = {
+    "--attenuation", "an input attenuation",     "dB", LEAST_ATTENUATION_DB, MOST_ATTENUATION_DB,
+    LEVEL_DECIMALS,  &RunSettings::attenuationDb};
+const LevelOption REFERENCE_LEVEL = {"--ref-level",
+                                     "a reference level",
+                                     "dBm",
+                                     LOWEST_REFERENCE_LEVEL_DBM,
+                                     HIGHEST_REFERENCE_LEVEL_DBM,
+                                     LEVEL_DECIMALS,
+                                     &RunSettings::referenceLevelDbm};
+const LevelOption TRIGGER_LEVEL = {"--trigger-level",
+                                   "an IF trigger level",
+                                   "dBm",
+                                   LOWEST_IF_TRIGGER_LEVEL_DBM,
+                                   HIGHEST_IF_TRIGGER_LEVEL_DBM,
+                                   LEVEL_DECIMALS,
+                                   &RunSettings::ifTriggerLevelDbm};
+
+// "LOW:HIGH", each a power in dBm, the low one not above the high one.
+std::optional<std::string> storeLimits(CommandLine& line, const std::string& value) {
+    const std::size_t colon = value.find(':');
+    const auto refused = [&value] {
+        return "--limits takes LOW:HIGH, two powers in dBm from " + limitText(-MOST_LIMIT_DBM) +
+               " to " + limitText(MOST_LIMIT_DBM) + " with at most " +
+               decimalsText(LEVEL_DECIMALS) + ", the low one first, not " + quotedValue(value);
+    };
+    if (colon == std::string::npos) {
+        return refused();
+    }
+    const auto low =
+        decimalNumber(value.substr(0, colon), LEVEL_DECIMALS, -MOST_LIMIT_DBM, MOST_LIMIT_DBM);
+    const auto high =
+        decimalNumber(value.substr(colon + 1), LEVEL_DECIMALS, -MOST_LIMIT_DBM, MOST_LIMIT_DBM);
+    if (!low || !high || *low > *high) {
+        return refused();
+    }
+    line.settings.limits = PowerLimits{*low, *high};
+    return std::nullopt;
+}
+
+// The band when none is named.
+constexpr GsmBand DEFAULT_BAND = GsmBand::Gsm900;
+
+// The bands by name, the default marked: "gsm850, gsm900 (default), dcs1800 or pcs1900".
+std::string bandList() {
+    std::string text;
+    const GsmBand bands[] = {GsmBand::Gsm850, GsmBand::Gsm900, GsmBand::Dcs1800, GsmBand::Pcs1900};
+    for (std::size_t i = 0; i < std::size(bands); ++i) {
+        text += i == 0 ? "" : (i + 1 == std::size(bands) ? " or " : ", ");
+        text += bandName(bands[i]);
+        text += bands[i] == DEFAULT_BAND ? " (default)" : "";
+    }
+    return text;
+}
+// A bound on the digits of an ARFCN, above every band's channels.
+constexpr std::int64_t MOST_ARFCN_TYPED = 99999;
 
 std::optional<std::string> storeText(std::string& field, const char* option, const char* what,
                                      const std::string& value) {
@@ -181,6 +322,68 @@ const OptionRow OPTION_TABLE[] = {
      [](CommandLine& line, const std::string& value) {
          return storeOptionalFilePath(line.settings.plotPath, "--plot", value);
      }},
+    {"--frequency", "MHZ", "the centre frequency in MHz",
+     [](const RunSettings& defaults) { return limitText(defaults.centreFrequencyMhz); },
+     [](CommandLine& line, const std::string& value) -> std::optional<std::string> {
+         const auto mhz = decimalNumber(value, FREQUENCY_DECIMALS, LOWEST_CENTRE_FREQUENCY_MHZ,
+                                        HIGHEST_CENTRE_FREQUENCY_MHZ);
+         if (!mhz) {
+             return rangeRefusal("--frequency", "a centre frequency", "MHz",
+                                 LOWEST_CENTRE_FREQUENCY_MHZ, HIGHEST_CENTRE_FREQUENCY_MHZ,
+                                 FREQUENCY_DECIMALS, value);
+         }
+         line.channel.frequencyMhz = *mhz;
+         return std::nullopt;
+     }},
+    {"--arfcn", "N", "the centre frequency of GSM channel N of --band", nullptr,
+     [](CommandLine& line, const std::string& value) -> std::optional<std::string> {
+         const auto arfcn = wholeNumber(value, MOST_ARFCN_TYPED);
+         if (!arfcn) {
+             return "--arfcn takes a channel number, not " + quotedValue(value);
+         }
+         line.channel.arfcn = *arfcn;
+         return std::nullopt;
+     }},
+    {"--band", "NAME", "the band of --arfcn: " + bandList(), nullptr,
+     [](CommandLine& line, const std::string& value) -> std::optional<std::string> {
+         if (!bandNamed(value)) {
+             return "--band takes a band: " + bandList() + ", not " + quotedValue(value);
+         }
+         line.channel.band = value;
+         return std::nullopt;
+     }},
+    {"--uplink", nullptr, "--arfcn names the mobile's side, not the base station's", nullptr,
+     [](CommandLine& line, const std::string&) {
+         line.channel.uplink = true;
+         return std::optional<std::string>();
+     }},
+    {"--attenuation", "DB", "the input attenuation in dB",
+     [](const RunSettings& defaults) { return limitText(defaults.attenuationDb); },
+     [](CommandLine& line, const std::string& value) {
+         return storeLevel(line, ATTENUATION, value);
+     }},
+    {"--ref-level", "DBM", "the reference level in dBm",
+     [](const RunSettings& defaults) { return limitText(defaults.referenceLevelDbm); },
+     [](CommandLine& line, const std::string& value) {
+         return storeLevel(line, REFERENCE_LEVEL, value);
+     }},
+    {"--trigger-level", "DBM", "the IF trigger level in dBm",
+     [](const RunSettings& defaults) { return limitText(defaults.ifTriggerLevelDbm); },
+     [](CommandLine& line, const std::string& value) {
+         return storeLevel(line, TRIGGER_LEVEL, value);
+     }},
+    {"--loss", "DB", "the pads' and cables' loss in dB, added to the powers", nullptr,
+     [](CommandLine& line, const std::string& value) -> std::optional<std::string> {
+         const auto loss = decimalNumber(value, LEVEL_DECIMALS, -MOST_LOSS_DB, MOST_LOSS_DB);
+         if (!loss) {
+             return rangeRefusal("--loss", "a loss (negative for a gain)", "dB", -MOST_LOSS_DB,
+                                 MOST_LOSS_DB, LEVEL_DECIMALS, value);
+         }
+         line.settings.lossDb = *loss;
+         return std::nullopt;
+     }},
+    {"--limits", "LOW:HIGH", "the dBm every burst must lie within, for a verdict", nullptr,
+     storeLimits},
     {"--version", nullptr, "show the version and the VISA library in use", nullptr,
      [](CommandLine& line, const std::string&) { return storeAsked(line, ProgramAsked::Version); }},
     {HELP_NAMES, nullptr, "show this help", nullptr,
@@ -287,6 +490,36 @@ std::string sharedFileProblem(const RunSettings& options) {
     return std::string();
 }
 
+// Works the channel's options out into the centre frequency: a frequency as given, or the
+// ARFCN's in its band and direction. An ARFCN's band and direction mean nothing without it.
+std::string channelProblem(const ChannelAsked& channel, RunSettings& settings) {
+    if (channel.frequencyMhz && channel.arfcn) {
+        return "--frequency and --arfcn both set the centre frequency; give one of them";
+    }
+    if (!channel.arfcn && channel.band) {
+        return "--band names the band of --arfcn, which is not given";
+    }
+    if (!channel.arfcn && channel.uplink) {
+        return "--uplink names the side of --arfcn, which is not given";
+    }
+    if (channel.frequencyMhz) {
+        settings.centreFrequencyMhz = *channel.frequencyMhz;
+    }
+    if (!channel.arfcn) {
+        return std::string();
+    }
+    const GsmBand band = channel.band ? *bandNamed(*channel.band) : DEFAULT_BAND;
+    const auto khz = channelFrequencyKhz(
+        band, *channel.arfcn, channel.uplink ? LinkDirection::Uplink : LinkDirection::Downlink);
+    if (!khz) {
+        return "--arfcn " + std::to_string(*channel.arfcn) + " is not a channel of " +
+               bandName(band) + ", which has " + bandChannels(band);
+    }
+    constexpr double KHZ_PER_MHZ = 1000.0;
+    settings.centreFrequencyMhz = static_cast<double>(*khz) / KHZ_PER_MHZ;
+    return std::string();
+}
+
 // The argument as the parser reads it: on Windows "/?" is the help.
 std::string argument(const char* text) {
 #if defined(_WIN32)
@@ -360,6 +593,9 @@ CommandLine readCommandLine(int argc, const char* const argv[]) {
     }
     if (problem.empty()) {
         problem = sharedFileProblem(line.settings);
+    }
+    if (problem.empty()) {
+        problem = channelProblem(line.channel, line.settings);
     }
     if (!problem.empty()) {
         CommandLine refused;

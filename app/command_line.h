@@ -4,6 +4,8 @@
 // is exactly the built-in one.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/run_settings.h"
@@ -17,8 +19,18 @@ enum class ProgramAsked {
     Version,  // --version: the version and the VISA library, no run
 };
 
+// The channel as the options name it: a frequency, or an ARFCN with its band and direction.
+// Once every option is read, it becomes the settings' centre frequency.
+struct ChannelAsked {
+    std::optional<double> frequencyMhz;  // --frequency
+    std::optional<std::int64_t> arfcn;   // --arfcn
+    std::optional<std::string> band;     // --band, as typed and known
+    bool uplink = false;                 // --uplink
+};
+
 struct CommandLine {
     bool accepted = false;
+    ChannelAsked channel;
     RunSettings settings;  // when accepted: the defaults, with what the options changed
     ProgramAsked asked = ProgramAsked::Run;
     // When not accepted: one line, without its line feed, naming what is wrong and pointing

@@ -43,6 +43,9 @@ constexpr int EXIT_ANALYZER_ERRORS = 18;
 // Every announced value arrived but the read of the block's final line feed failed: the
 // values are reported, the analyzer's reply did not end as it should.
 constexpr int EXIT_BLOCK_END_UNREAD = 19;
+// Limits were given (--limits) and a burst's power lies outside them, or is not finite: every
+// output was written. Only when nothing else failed.
+constexpr int EXIT_LIMITS_FAILED = 20;
 // The run was interrupted (Ctrl+C, a termination signal, the console closing): the analyzer
 // was left as cleanly as it could be, the sessions closed, no partial file left.
 constexpr int EXIT_INTERRUPTED = 130;

@@ -70,6 +70,12 @@ bool valueCountDiffers(const BlockRead& block, std::int32_t requestedBursts) {
            block.receivedBytes / BYTES_PER_VALUE != static_cast<std::uint32_t>(requestedBursts);
 }
 
+// The analyzer's input as the settings set it up.
+InputSetup inputSetup(const RunSettings& settings) {
+    return InputSetup{settings.centreFrequencyMhz, settings.attenuationDb,
+                      settings.referenceLevelDbm, settings.ifTriggerLevelDbm};
+}
+
 // Keeps the first fault of the run.
 void noteFault(int& fault, int status) {
     if (fault == EXIT_MEASURED) {
@@ -113,7 +119,7 @@ void stopInterrupted(const InstrumentLink& link, const RunSettings& settings, st
 // before them succeeded.
 void collectAndReport(const InstrumentLink& link, const RunEnvironment& environment,
                       const RunSettings& settings, std::int32_t requestedBursts,
-                      const std::optional<std::tm>& measuredAt, int& fault) {
+                      const std::optional<std::tm>& measuredAt, int& fault, bool& limitsFailed) {
     std::ostream& console = *environment.out;
     Clock& clock = *environment.clock;
     const InterruptFlag* interruption = environment.interruption;
@@ -148,9 +154,8 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
 
     // The values read are kept whatever comes now: an interrupt ends the drain, and the
     // report is still written.
-    const ErrorQueueDrain drain = drainErrorQueueShown(link, console, clock, [interruption] {
-        return !interrupted(interruption);
-    });
+    const ErrorQueueDrain drain = drainErrorQueueShown(
+        link, console, clock, [interruption] { return !interrupted(interruption); });
     if (drain.end == DrainEnd::Stopped) {
         noteFault(fault, EXIT_INTERRUPTED);
     } else if (drain.end != DrainEnd::EmptyQueue) {
@@ -167,7 +172,9 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
     }
 
     if (valuesUsable) {
-        if (!writeBurstReportShown(burstValues, settings.reportPath, console).written) {
+        if (!writeBurstReportShown(burstValues, settings.reportPath, console,
+                                   powerReading(settings))
+                 .written) {
             noteFault(fault, EXIT_REPORT_NOT_WRITTEN);
         }
         const ResultOutputsWritten outputs =
@@ -175,6 +182,7 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
                                PlotCaption{timeOfDayText(measuredAt), settings.resource}, console);
         noteOutputFault(fault, outputs.csv, EXIT_CSV_NOT_WRITTEN);
         noteOutputFault(fault, outputs.plot, EXIT_PLOT_NOT_WRITTEN);
+        limitsFailed = outputs.limitsFailed;
     } else {
         console << formattedText(
             "No burst values were received, so no report was written: an earlier report "
@@ -227,6 +235,7 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
     const InstrumentLink link{visa, instrument, settings.timeout};
     const InterruptFlag* interruption = environment.interruption;
     int fault = EXIT_MEASURED;
+    bool limitsFailed = false;
     StepResult step = prepareSession(link);
     if (!step.failed() && interrupted(interruption)) {
         stopInterrupted(nullptr, settings, console, fault);
@@ -241,13 +250,14 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
         } else {
             // The measurement is dated when it starts, its capture a few milliseconds later.
             const std::optional<std::tm> measuredAt = environment.timeOfDay();
-            const MeasurementSteps made =
-                prepareMeasurementWatched(link, *requestedBursts, environment);
+            const MeasurementSteps made = prepareMeasurementWatched(link, inputSetup(settings),
+                                                                    *requestedBursts, environment);
             step = made.step;
             if (!step.failed() && made.interrupted) {
                 stopInterrupted(link, settings, console, fault);
             } else if (!step.failed()) {
-                collectAndReport(link, environment, settings, *requestedBursts, measuredAt, fault);
+                collectAndReport(link, environment, settings, *requestedBursts, measuredAt, fault,
+                                 limitsFailed);
             }
         }
     }
@@ -265,6 +275,10 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
     }
     if (fault != EXIT_MEASURED) {
         return fault;
+    }
+    // A verdict of FAIL is decided once everything else went well, down to the closing.
+    if (status == VI_SUCCESS && limitsFailed) {
+        return EXIT_LIMITS_FAILED;
     }
     return closeExitStatus(status);
 }

@@ -8,7 +8,8 @@
 
 namespace tolvane {
 
-MeasurementSteps prepareMeasurementWatched(const InstrumentLink& link, std::int32_t requestedBursts,
+MeasurementSteps prepareMeasurementWatched(const InstrumentLink& link, const InputSetup& input,
+                                           std::int32_t requestedBursts,
                                            const RunEnvironment& environment) {
     std::ostream& console = *environment.out;
     console << captureTimeWarning(requestedBursts, link.timeout);
@@ -19,7 +20,7 @@ MeasurementSteps prepareMeasurementWatched(const InstrumentLink& link, std::int3
         made.interrupted = interrupted(environment.interruption);
         return !made.step.failed() && !made.interrupted;
     };
-    made.step = configureAnalyzer(link, requestedBursts);
+    made.step = configureAnalyzer(link, input, requestedBursts);
     made.setupSent = true;
     if (goOn()) {
         made.step = clearOperationEvents(link);

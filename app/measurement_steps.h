@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "analyzer/analyzer_commands.h"
 #include "analyzer/analyzer_step.h"
 #include "analyzer/instrument_link.h"
 #include "app/run_environment.h"
@@ -18,7 +19,8 @@ struct MeasurementSteps {
     bool interrupted = false;  // a check after a step found the run interrupted
 };
 
-MeasurementSteps prepareMeasurementWatched(const InstrumentLink& link, std::int32_t requestedBursts,
+MeasurementSteps prepareMeasurementWatched(const InstrumentLink& link, const InputSetup& input,
+                                           std::int32_t requestedBursts,
                                            const RunEnvironment& environment);
 
 }  // namespace tolvane

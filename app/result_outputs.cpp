@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/summary_text.h"
+#include "app/verdict_text.h"
 #include "report/burst_csv.h"
 #include "text/string_printf.h"
 
@@ -36,18 +37,32 @@ void showOutcome(const FileOutputRow& row, const FileWriteOutcome& outcome, std:
 
 }  // namespace
 
+PowerReading powerReading(const RunSettings& settings) {
+    return PowerReading{settings.lossDb, settings.limits};
+}
+
 ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues, const RunSettings& asked,
                                         const PlotCaption& caption, std::ostream& console) {
-    if (asked.summary) {
-        console << burstSummaryText(summarizeBursts(burstValues)) << "\n";
-    }
+    const PowerReading reading = powerReading(asked);
     ResultOutputsWritten written;
+    std::string verdict;
+    if (asked.limits) {
+        const BurstVerdict judged = judgeBursts(burstValues, reading, *asked.limits);
+        written.limitsFailed = !judged.passed;
+        verdict = verdictLine(judged, *asked.limits);
+    }
+    if (asked.summary) {
+        console << burstSummaryText(summarizeBursts(burstValues, reading), asked.lossDb, verdict)
+                << "\n";
+    } else if (asked.limits) {
+        console << verdict << "\n\n";
+    }
     if (asked.csvPath) {
-        written.csv = writeBurstCsv(burstValues, *asked.csvPath);
+        written.csv = writeBurstCsv(burstValues, *asked.csvPath, reading);
         showOutcome(CSV_FILE, *written.csv, burstValues.count, console);
     }
     if (asked.plotPath) {
-        written.plot = writeBurstPlot(burstValues, caption, *asked.plotPath);
+        written.plot = writeBurstPlot(burstValues, caption, *asked.plotPath, reading);
         showOutcome(PLOT_FILE, *written.plot, burstValues.count, console);
     }
     if (asked.csvPath || asked.plotPath) {

@@ -18,13 +18,19 @@ namespace tolvane {
 struct ResultOutputsWritten {
     std::optional<FileWriteOutcome> csv;
     std::optional<FileWriteOutcome> plot;
+    bool limitsFailed = false;  // limits were given and a burst lies outside them
 };
 
-// Shows the summary when `settings` ask for it, then writes the CSV file and the plot when asked,
-// and says on the console where each file was saved, or its path and the system's reason when it
-// could not be written. Writes nothing, and shows nothing, when none of them is asked for.
+// Shows the verdict line when `settings` give limits, within the summary when they ask for it,
+// then writes the CSV file and the plot when asked, and says on the console where each file
+// was saved, or its path and the system's reason when it could not be written. Writes
+// nothing, and shows nothing, when none of them is asked for. The powers are the
+// transmitter's when a loss is given.
 ResultOutputsWritten writeResultOutputs(const BurstValues& burstValues, const RunSettings& settings,
                                         const PlotCaption& caption, std::ostream& console);
+
+// How the run's powers are read: the loss and the limits its settings give.
+PowerReading powerReading(const RunSettings& settings);
 
 // When no burst values arrived: says of each file asked for that it was not written and that
 // an earlier file at its path is left as it was.

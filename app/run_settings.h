@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "report/power_reading.h"
+
 namespace tolvane {
 
 // GPIB interface board 0, primary address 18.
@@ -41,6 +43,29 @@ constexpr const char* REPORT_PATH = "C:\\tolvane.txt";
 constexpr const char* REPORT_PATH = "tolvane.txt";
 #endif
 
+// The analyzer's input as the setup string sets it by default: ARFCN 1 of GSM 900 on the base
+// station's side, and the input's levels. --frequency (or --arfcn), --attenuation, --ref-level
+// and --trigger-level replace them within the ranges the analyzer takes, to the resolution
+// given (1 Hz of a frequency, a hundredth of a dB of a level).
+constexpr double CENTRE_FREQUENCY_MHZ = 935.2;
+constexpr double LOWEST_CENTRE_FREQUENCY_MHZ = 0.000001;
+constexpr double HIGHEST_CENTRE_FREQUENCY_MHZ = 26500.0;
+constexpr int FREQUENCY_DECIMALS = 6;
+constexpr double INPUT_ATTENUATION_DB = 5.0;
+constexpr double LEAST_ATTENUATION_DB = 0.0;
+constexpr double MOST_ATTENUATION_DB = 70.0;
+constexpr double REFERENCE_LEVEL_DBM = 5.0;
+constexpr double LOWEST_REFERENCE_LEVEL_DBM = -170.0;
+constexpr double HIGHEST_REFERENCE_LEVEL_DBM = 30.0;
+constexpr double IF_TRIGGER_LEVEL_DBM = -20.0;
+constexpr double LOWEST_IF_TRIGGER_LEVEL_DBM = -200.0;
+constexpr double HIGHEST_IF_TRIGGER_LEVEL_DBM = 50.0;
+constexpr int LEVEL_DECIMALS = 2;
+// The loss between the transmitter and the analyzer's input (--loss), negative for a gain,
+// and the powers --limits takes, which are the transmitter's.
+constexpr double MOST_LOSS_DB = 200.0;
+constexpr double MOST_LIMIT_DBM = 200.0;
+
 // The trace file name that stands for standard error.
 constexpr const char* TRACE_TO_STANDARD_ERROR = "-";
 
@@ -55,6 +80,15 @@ struct RunSettings {
     bool summary = false;
     std::optional<std::string> csvPath;
     std::optional<std::string> plotPath;
+    // The analyzer's input (sent in the setup string) and the bench around it.
+    double centreFrequencyMhz = CENTRE_FREQUENCY_MHZ;
+    double attenuationDb = INPUT_ATTENUATION_DB;
+    double referenceLevelDbm = REFERENCE_LEVEL_DBM;
+    double ifTriggerLevelDbm = IF_TRIGGER_LEVEL_DBM;
+    // None: the powers are those at the analyzer's input and nothing is said of a loss.
+    std::optional<double> lossDb;
+    // None: no burst is judged and no verdict is shown.
+    std::optional<PowerLimits> limits;
 };
 
 }  // namespace tolvane

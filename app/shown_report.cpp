@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "report/power_text.h"
 #include "report/burst_report.h"
+#include "report/power_text.h"
 #include "text/string_printf.h"
 
 namespace tolvane {
@@ -11,14 +11,15 @@ namespace tolvane {
 namespace {
 
 void showPowersInstead(const BurstValues& burstValues, const FileWriteOutcome& outcome,
-                       std::ostream& console) {
+                       const PowerReading& reading, std::ostream& console) {
     console << formattedText(
         "The report could not be written to %s: %s.\nNo report was written; an earlier report "
         "there is left as it was. The burst powers follow.\n\n",
         outcome.path.c_str(), outcome.reason.c_str());
     console << burstCountLine(burstValues) << "\n\n";
     for (std::int32_t i = 0; i < burstValues.count; ++i) {
-        console << burstLine(i + 1, burstValues.values[static_cast<std::size_t>(i)]) << "\n";
+        console << burstLine(i + 1, burstValues.values[static_cast<std::size_t>(i)], reading)
+                << "\n";
     }
     console << "\n";
 }
@@ -26,10 +27,11 @@ void showPowersInstead(const BurstValues& burstValues, const FileWriteOutcome& o
 }  // namespace
 
 FileWriteOutcome writeBurstReportShown(const BurstValues& burstValues,
-                                       const std::string& reportPath, std::ostream& console) {
-    const FileWriteOutcome outcome = writeBurstReport(burstValues, reportPath);
+                                       const std::string& reportPath, std::ostream& console,
+                                       const PowerReading& reading) {
+    const FileWriteOutcome outcome = writeBurstReport(burstValues, reportPath, reading);
     if (!outcome.written) {
-        showPowersInstead(burstValues, outcome, console);
+        showPowersInstead(burstValues, outcome, reading, console);
         return outcome;
     }
     // "saved to ... file" is kept as the program has always written it.

@@ -8,11 +8,14 @@
 
 #include "analyzer/burst_values.h"
 #include "report/atomic_file.h"
+#include "report/power_reading.h"
 
 namespace tolvane {
 
-// Writes the report (report/burst_report.h) and says what became of it.
+// Writes the report (report/burst_report.h) and says what became of it; the powers, in the
+// report or shown instead, are read as `reading` reads them.
 FileWriteOutcome writeBurstReportShown(const BurstValues& burstValues,
-                                       const std::string& reportPath, std::ostream& console);
+                                       const std::string& reportPath, std::ostream& console,
+                                       const PowerReading& reading = {});
 
 }  // namespace tolvane

@@ -40,11 +40,16 @@ std::string figureLine(const char* label, double figure, const char* unit, const
 
 }  // namespace
 
-std::string burstSummaryText(const BurstSummary& summary) {
+std::string burstSummaryText(const BurstSummary& summary, const std::optional<double>& lossDb,
+                             const std::string& verdictLine) {
     std::string text = formattedText("Summary of %d %s:\n", static_cast<int>(summary.burstCount),
                                      burstsWord(summary.burstCount));
+    if (lossDb) {
+        text += figureLine("Loss added:", *lossDb, "dB", "(the powers are the transmitter's)");
+    }
+    const std::string verdict = verdictLine.empty() ? "" : "  " + verdictLine + "\n";
     if (summary.burstCount == 0) {
-        return text + "  No burst was measured: there are no figures.\n";
+        return text + "  No burst was measured: there are no figures.\n" + verdict;
     }
     if (summary.finiteCount == 0) {
         text += "  No burst has a finite power: there are no figures.\n";
@@ -68,7 +73,7 @@ std::string burstSummaryText(const BurstSummary& summary) {
                               static_cast<int>(summary.burstCount), burstsWord(summary.burstCount),
                               burstNumberList(summary.nonFiniteBursts).c_str());
     }
-    return text;
+    return text + verdict;
 }
 
 }  // namespace tolvane

@@ -21,6 +21,25 @@ BurstValues valuesOf(std::initializer_list<double> list) {
     return values;
 }
 
+// The loss added comes first, the verdict line last, each only when given.
+TEST(BurstSummaryText, TheLossAndTheVerdictWhenGiven) {
+    EXPECT_EQ(burstSummaryText(summarizeBursts(valuesOf({0.1}), {30.0, std::nullopt}), 30.0,
+                               "PASS: all 1 burst within the limits of 19.00 to 21.00 dBm."),
+              "Summary of 1 burst:\n"
+              "  Loss added:             30.00 dB   (the powers are the transmitter's)\n"
+              "  Mean power:             20.00 dBm  (mean of the linear powers)\n"
+              "  Lowest burst:           20.00 dBm  (burst 1)\n"
+              "  Highest burst:          20.00 dBm  (burst 1)\n"
+              "  Spread:                  0.00 dB   (highest minus lowest)\n"
+              "  Standard deviation:      0.00 dB   (population, of the dBm values)\n"
+              "  PASS: all 1 burst within the limits of 19.00 to 21.00 dBm.\n");
+    EXPECT_EQ(burstSummaryText(summarizeBursts(BurstValues{}), -1.5, "PASS: all 0 bursts"),
+              "Summary of 0 bursts:\n"
+              "  Loss added:             -1.50 dB   (the powers are the transmitter's)\n"
+              "  No burst was measured: there are no figures.\n"
+              "  PASS: all 0 bursts\n");
+}
+
 TEST(BurstSummaryText, AlignedFiguresWithUnitsAndTheBurstsLeftOut) {
     EXPECT_EQ(burstSummaryText(summarizeBursts(valuesOf({1.0, 0.0, NAN_VALUE, 0.1, INF_VALUE}))),
               "Summary of 5 bursts:\n"

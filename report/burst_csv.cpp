@@ -2,13 +2,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
-#include "report/power_text.h"
+#include "report/burst_verdict.h"
 
 namespace tolvane {
 namespace {
 
 constexpr const char* CSV_LINE_END = "\r\n";
+constexpr const char* BURST_CSV_HEADER_WITH_LOSS = "burst,rms_value,loss_db,power_dbm";
+constexpr const char* VERDICT_COLUMN = ",verdict";
 
 }  // namespace
 
@@ -25,19 +28,35 @@ std::string exactNumberText(double value) {
     return std::string(digits, result.ptr);
 }
 
-std::string burstCsvText(const BurstValues& burstValues) {
-    std::string text = BURST_CSV_HEADER;
+std::string burstCsvText(const BurstValues& burstValues, const PowerReading& reading) {
+    std::string text = reading.lossDb ? BURST_CSV_HEADER_WITH_LOSS : BURST_CSV_HEADER;
+    text += reading.limits ? VERDICT_COLUMN : "";
     text += CSV_LINE_END;
+    std::vector<bool> outside(static_cast<std::size_t>(burstValues.count), false);
+    if (reading.limits) {
+        for (const BurstOutside& burst :
+             judgeBursts(burstValues, reading, *reading.limits).outside) {
+            outside[static_cast<std::size_t>(burst.burstNumber - 1)] = true;
+        }
+    }
     for (std::int32_t i = 0; i < burstValues.count; ++i) {
         const double value = burstValues.values[static_cast<std::size_t>(i)];
-        text += std::to_string(i + 1) + "," + exactNumberText(value) + "," +
-                exactNumberText(burstPowerDbm(value)) + CSV_LINE_END;
+        text += std::to_string(i + 1) + "," + exactNumberText(value) + ",";
+        if (reading.lossDb) {
+            text += exactNumberText(*reading.lossDb) + ",";
+        }
+        text += exactNumberText(readPowerDbm(value, reading));
+        if (reading.limits) {
+            text += outside[static_cast<std::size_t>(i)] ? ",fail" : ",pass";
+        }
+        text += CSV_LINE_END;
     }
     return text;
 }
 
-FileWriteOutcome writeBurstCsv(const BurstValues& burstValues, const std::string& csvPath) {
-    return replaceFileWhole(csvPath, burstCsvText(burstValues));
+FileWriteOutcome writeBurstCsv(const BurstValues& burstValues, const std::string& csvPath,
+                               const PowerReading& reading) {
+    return replaceFileWhole(csvPath, burstCsvText(burstValues, reading));
 }
 
 }  // namespace tolvane

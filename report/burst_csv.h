@@ -1,13 +1,15 @@
 // The measurement as a CSV file (RFC 4180) for a spreadsheet or a data-analysis tool: a header
 // row, then one row per burst with its number, the rms value the analyzer sent and its power
-// in dBm. Every line ends with CR LF. No field ever holds a comma, a quote or a line end, so
-// none is quoted.
+// in dBm. With a loss, a loss_db column before the power says what was added to it; with
+// limits, a verdict column after it says "pass" or "fail". Every line ends with CR LF. No field
+// ever holds a comma, a quote or a line end, so none is quoted.
 #pragma once
 
 #include <string>
 
 #include "analyzer/burst_values.h"
 #include "report/atomic_file.h"
+#include "report/power_reading.h"
 
 namespace tolvane {
 
@@ -18,9 +20,10 @@ constexpr const char* BURST_CSV_HEADER = "burst,rms_value,power_dbm";
 std::string exactNumberText(double value);
 
 // The whole CSV file for the values, as its bytes.
-std::string burstCsvText(const BurstValues& burstValues);
+std::string burstCsvText(const BurstValues& burstValues, const PowerReading& reading = {});
 
 // Writes the CSV file whole or not at all (see replaceFileWhole).
-FileWriteOutcome writeBurstCsv(const BurstValues& burstValues, const std::string& csvPath);
+FileWriteOutcome writeBurstCsv(const BurstValues& burstValues, const std::string& csvPath,
+                               const PowerReading& reading = {});
 
 }  // namespace tolvane

@@ -72,6 +72,39 @@ TEST(BurstCsvText, AHeaderAndOneRowPerBurstEndedByCrLf) {
     EXPECT_EQ(burstCsvText(BurstValues{}), "burst,rms_value,power_dbm\r\n");
 }
 
+// The loss gets its own column, before the power it was added to; the verdict column comes only
+// with limits, and a burst not finite fails.
+TEST(BurstCsvText, TheLossAndTheVerdictColumnsOnlyWhenGiven) {
+    BurstValues values;
+    values.values[0] = 1.0;
+    values.values[1] = 0.0;
+    values.values[2] = 0.1;
+    values.count = 3;
+    const PowerLimits limits{-10.0, 0.0};
+    struct Case {
+        PowerReading reading;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{30.0, std::nullopt},
+         "burst,rms_value,loss_db,power_dbm\r\n1,1,30,40\r\n2,0,30,-inf\r\n3,0.1,30,20\r\n"},
+        {{-2.5, std::nullopt},
+         "burst,rms_value,loss_db,power_dbm\r\n1,1,-2.5,7.5\r\n2,0,-2.5,-inf\r\n"
+         "3,0.1,-2.5,-12.5\r\n"},
+        {{std::nullopt, limits},
+         "burst,rms_value,power_dbm,verdict\r\n1,1,10,fail\r\n2,0,-inf,fail\r\n"
+         "3,0.1,-10,pass\r\n"},
+        {{-10.0, limits},
+         "burst,rms_value,loss_db,power_dbm,verdict\r\n1,1,-10,0,pass\r\n2,0,-10,-inf,fail\r\n"
+         "3,0.1,-10,-20,fail\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(burstCsvText(values, c.reading), c.text);
+    }
+    EXPECT_EQ(burstCsvText(BurstValues{}, {0.0, limits}),
+              "burst,rms_value,loss_db,power_dbm,verdict\r\n");
+}
+
 TEST(WriteBurstCsv, WritesTheTextToThePath) {
     const fs::path directory = fs::temp_directory_path() / "tolvane-csv-write";
     fs::remove_all(directory);

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "report/power_text.h"
 #include "report/burst_summary.h"
+#include "report/burst_verdict.h"
 #include "report/plot_axis.h"
+#include "report/power_text.h"
 #include "text/string_printf.h"
 
 namespace tolvane {
@@ -33,6 +34,7 @@ constexpr const char* MEAN_COLOUR = "#2a8c3c";
 constexpr const char* EXTREME_COLOUR = "#d9480f";
 constexpr const char* NOT_FINITE_COLOUR = "#b0006a";
 constexpr const char* GRID_COLOUR = "#d8d8d8";
+constexpr const char* LIMIT_COLOUR = "#c1121f";
 
 // Marks and lines grow with the room each burst has, within these bounds.
 constexpr double MIN_MARKER_RADIUS = 1.4;
@@ -127,6 +129,12 @@ std::string line(double x1, double y1, double x2, double y2, const char* colour,
 std::string circle(double cx, double cy, double r, const std::string& paint) {
     return "<circle cx=\"" + px(cx) + "\" cy=\"" + px(cy) + "\" r=\"" + px(r) + "\" " + paint +
            "/>\n";
+}
+
+std::string outsideSquare(double cx, double cy, double half) {
+    return "<rect x=\"" + px(cx - half) + "\" y=\"" + px(cy - half) + "\" width=\"" +
+           px(2.0 * half) + "\" height=\"" + px(2.0 * half) + "\" fill=\"none\" stroke=\"" +
+           LIMIT_COLOUR + "\" stroke-width=\"2\"/>\n";
 }
 
 std::string ring(double cx, double cy, double r) {
@@ -269,6 +277,39 @@ std::string extremeMark(const Chart& chart, const BurstPick& pick, const char* n
     return ring(x, y, ringRadius) + text(labelX, labelY, label, anchor, LABEL_SIZE, fill.c_str());
 }
 
+// The low and the high limit as lines across the chart, each named at its right end.
+std::string limitLines(const Chart& chart, const PowerLimits& limits) {
+    std::string svg;
+    const std::string fill = std::string(" fill=\"") + LIMIT_COLOUR + "\"";
+    const struct {
+        const char* name;
+        double dbm;
+        double labelOffset;
+    } LIMITS[] = {{"High limit", limits.highDbm, -4.0}, {"Low limit", limits.lowDbm, 13.0}};
+    for (const auto& limit : LIMITS) {
+        const double y = chart.y(limit.dbm);
+        svg += line(CHART_LEFT, y, CHART_RIGHT, y, LIMIT_COLOUR, 1.5, " stroke-dasharray=\"3 3\"");
+        svg += text(CHART_RIGHT - 4.0, y + limit.labelOffset,
+                    formattedText("%s %s dBm", limit.name, powerText(limit.dbm).c_str()), "end",
+                    LABEL_SIZE, fill.c_str());
+    }
+    return svg;
+}
+
+// A square around each burst with a finite power outside the limits.
+std::string outsideMarks(const Chart& chart, const BurstVerdict& verdict) {
+    const double half =
+        within(chart.burstWidth() * 0.3, MIN_MARKER_RADIUS, MAX_MARKER_RADIUS) + 3.0;
+    std::string svg;
+    for (const BurstOutside& burst : verdict.outside) {
+        if (burst.how == OutsideHow::NotFinite) {
+            continue;
+        }
+        svg += outsideSquare(chart.x(burst.burstNumber), chart.y(burst.powerDbm), half);
+    }
+    return svg;
+}
+
 // One entry of the legend: its symbol and its words.
 struct LegendEntry {
     std::string symbol;  // drawn around (0, 0)
@@ -297,7 +338,8 @@ std::string legend(const std::vector<LegendEntry>& entries) {
 }
 
 std::vector<LegendEntry> legendEntries(const BurstSummary& summary,
-                                       const std::vector<double>& powers) {
+                                       const std::vector<double>& powers,
+                                       const PowerReading& reading, std::size_t outsideCount) {
     std::vector<LegendEntry> entries;
     if (summary.finiteCount > 0) {
         entries.push_back({line(-10.0, 0.0, 10.0, 0.0, POWER_COLOUR, 1.5) +
@@ -307,6 +349,15 @@ std::vector<LegendEntry> legendEntries(const BurstSummary& summary,
             {line(-10.0, 0.0, 10.0, 0.0, MEAN_COLOUR, 1.5, " stroke-dasharray=\"8 4\""),
              "Mean of the linear powers"});
         entries.push_back({ring(0.0, 0.0, 5.0), "Lowest and highest burst"});
+    }
+    if (reading.limits) {
+        entries.push_back(
+            {line(-10.0, 0.0, 10.0, 0.0, LIMIT_COLOUR, 1.5, " stroke-dasharray=\"3 3\""),
+             formattedText("Limits %s to %s dBm", powerText(reading.limits->lowDbm).c_str(),
+                           powerText(reading.limits->highDbm).c_str())});
+        entries.push_back(
+            {outsideSquare(0.0, 0.0, 5.0),
+             formattedText("Outside the limits: %d", static_cast<int>(outsideCount))});
     }
     for (const EdgeMark& mark : EDGE_MARKS) {
         const auto count = std::count_if(powers.begin(), powers.end(), [&](double power) {
@@ -320,19 +371,36 @@ std::vector<LegendEntry> legendEntries(const BurstSummary& summary,
     return entries;
 }
 
+// The power axis spans the finite powers and the limits, so that both lines are on the chart.
+AxisScale powerAxisFor(const BurstSummary& summary, const PowerReading& reading) {
+    if (summary.finiteCount == 0 && !reading.limits) {
+        return powerAxis(0.0, 0.0);
+    }
+    double lowest = summary.finiteCount > 0 ? summary.lowest.powerDbm : reading.limits->lowDbm;
+    double highest = summary.finiteCount > 0 ? summary.highest.powerDbm : reading.limits->highDbm;
+    if (reading.limits) {
+        lowest = std::min(lowest, reading.limits->lowDbm);
+        highest = std::max(highest, reading.limits->highDbm);
+    }
+    return powerAxis(lowest, highest);
+}
+
 }  // namespace
 
-std::string burstPlotSvg(const BurstValues& burstValues, const PlotCaption& caption) {
+std::string burstPlotSvg(const BurstValues& burstValues, const PlotCaption& caption,
+                         const PowerReading& reading) {
     std::vector<double> powers;
     for (std::int32_t i = 0; i < burstValues.count; ++i) {
-        powers.push_back(burstPowerDbm(burstValues.values[static_cast<std::size_t>(i)]));
+        powers.push_back(readPowerDbm(burstValues.values[static_cast<std::size_t>(i)], reading));
     }
-    const BurstSummary summary = summarizeBursts(burstValues);
+    const BurstSummary summary = summarizeBursts(burstValues, reading);
     const bool anyFinite = summary.finiteCount > 0;
     Chart chart;
     chart.burstAxis = burstNumberAxis(burstValues.count);
-    chart.powerAxis = anyFinite ? powerAxis(summary.lowest.powerDbm, summary.highest.powerDbm)
-                                : powerAxis(0.0, 0.0);
+    chart.powerAxis = powerAxisFor(summary, reading);
+    // Without limits no burst is outside.
+    const BurstVerdict verdict =
+        reading.limits ? judgeBursts(burstValues, reading, *reading.limits) : BurstVerdict{};
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + px(WIDTH) +
@@ -344,9 +412,16 @@ std::string burstPlotSvg(const BurstValues& burstValues, const PlotCaption& capt
     svg += "<title>" + xmlText(title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     svg += text(CHART_LEFT, 30.0, title, "start", TITLE_SIZE, " font-weight=\"bold\"");
-    svg += text(CHART_LEFT, 52.0, "Measured " + caption.measuredAt + " on " + caption.resource,
-                "start", TEXT_SIZE, " fill=\"#333333\"");
-    svg += gridAndAxes(chart, anyFinite);
+    std::string measured = "Measured " + caption.measuredAt + " on " + caption.resource;
+    if (reading.lossDb) {
+        measured += formattedText(", powers at the transmitter: %s dB of loss added",
+                                  powerText(*reading.lossDb).c_str());
+    }
+    svg += text(CHART_LEFT, 52.0, measured, "start", TEXT_SIZE, " fill=\"#333333\"");
+    svg += gridAndAxes(chart, anyFinite || reading.limits.has_value());
+    if (reading.limits) {
+        svg += limitLines(chart, *reading.limits);
+    }
     if (anyFinite) {
         svg += meanLine(chart, summary.meanPowerDbm);
         svg += powerTrace(chart, powers);
@@ -354,6 +429,7 @@ std::string burstPlotSvg(const BurstValues& burstValues, const PlotCaption& capt
             within(chart.burstWidth() * 0.3, MIN_MARKER_RADIUS, MAX_MARKER_RADIUS) + 4.0;
         svg += extremeMark(chart, summary.highest, "Highest", true, ringRadius);
         svg += extremeMark(chart, summary.lowest, "Lowest", false, ringRadius);
+        svg += outsideMarks(chart, verdict);
     } else {
         svg +=
             text(CHART_LEFT + CHART_WIDTH / 2.0, CHART_TOP + CHART_HEIGHT / 2.0,
@@ -361,14 +437,14 @@ std::string burstPlotSvg(const BurstValues& burstValues, const PlotCaption& capt
                  "middle", TITLE_SIZE, " fill=\"#555555\"");
     }
     svg += edgeMarks(chart, powers);
-    svg += legend(legendEntries(summary, powers));
+    svg += legend(legendEntries(summary, powers, reading, verdict.outside.size()));
     svg += "</svg>\n";
     return svg;
 }
 
 FileWriteOutcome writeBurstPlot(const BurstValues& burstValues, const PlotCaption& caption,
-                                const std::string& plotPath) {
-    return replaceFileWhole(plotPath, burstPlotSvg(burstValues, caption));
+                                const std::string& plotPath, const PowerReading& reading) {
+    return replaceFileWhole(plotPath, burstPlotSvg(burstValues, caption, reading));
 }
 
 }  // namespace tolvane

@@ -67,6 +67,43 @@ TEST(BurstPlotSvg, TheMeanTheLowestAndTheHighestAreLabelled) {
     EXPECT_TRUE(holds(svg, ">Highest: 10.00 dBm, burst 2</text>"));
 }
 
+// Through a 20 dB pad the powers are the transmitter's and the caption says so; the limits are
+// drawn on the chart, though they lie beyond every power, and the burst outside is marked.
+TEST(BurstPlotSvg, TheLossIsNamedAndTheLimitsDrawnWithTheBurstsOutside) {
+    const PowerReading reading{20.0, PowerLimits{5.0, 25.0}};
+    const std::string svg = burstPlotSvg(valuesOf({0.1, 0.2, 1.0}), CAPTION, reading);
+    EXPECT_TRUE(holds(svg,
+                      ">Measured 2024-05-17 14:03:21 on GPIB0::18, powers at the "
+                      "transmitter: 20.00 dB of loss added</text>"));
+    EXPECT_TRUE(holds(svg, ">Lowest: 10.00 dBm, burst 1</text>"));
+    EXPECT_TRUE(holds(svg, ">High limit 25.00 dBm</text>"));
+    EXPECT_TRUE(holds(svg, ">Low limit 5.00 dBm</text>"));
+    EXPECT_TRUE(holds(svg, ">Outside the limits: 1</text>"));
+    const Box chart = chartBox(svg);
+    const std::regex limitLine(
+        "<line x1=\"[0-9.]+\" y1=\"([0-9.]+)\" x2=\"[0-9.]+\" "
+        "y2=\"[0-9.]+\" stroke=\"#c1121f\"");
+    int limitLines = 0;
+    for (std::sregex_iterator m(svg.begin(), svg.end(), limitLine), end; m != end; ++m) {
+        const double y = std::stod((*m)[1]);
+        EXPECT_GE(y, chart.top);
+        EXPECT_LE(y, chart.bottom);
+        ++limitLines;
+    }
+    EXPECT_EQ(limitLines, 2);
+    // The square around burst 3 (30 dBm) only: the legend's sample is drawn at the origin.
+    const std::regex square(
+        "<rect x=\"([-0-9.]+)\" y=\"[-0-9.]+\" width=\"[0-9.]+\" "
+        "height=\"[0-9.]+\" fill=\"none\" stroke=\"#c1121f\"");
+    EXPECT_EQ(
+        std::distance(std::sregex_iterator(svg.begin(), svg.end(), square), std::sregex_iterator()),
+        2);
+
+    const std::string plain = burstPlotSvg(valuesOf({0.1, 0.2, 1.0}), CAPTION);
+    EXPECT_FALSE(holds(plain, "#c1121f"));
+    EXPECT_FALSE(holds(plain, "loss added"));
+}
+
 TEST(BurstPlotSvg, EveryBurstWithAFinitePowerIsDrawnInsideTheChart) {
     const std::regex dot("<circle cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\" r=\"[0-9.]+\"  ?/>");
     for (const BurstValues& values : {valuesOf({0.079}), valuesOf({0.079, 0.079, 0.079}),

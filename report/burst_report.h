@@ -6,6 +6,7 @@
 
 #include "analyzer/burst_values.h"
 #include "report/atomic_file.h"
+#include "report/power_reading.h"
 
 namespace tolvane {
 
@@ -13,11 +14,13 @@ namespace tolvane {
 std::string burstCountLine(const BurstValues& burstValues);
 
 // The whole report for the values, as its bytes.
-std::string burstReportText(const BurstValues& burstValues);
+// The powers are read as `reading` reads them: at the transmitter, when a loss is given.
+std::string burstReportText(const BurstValues& burstValues, const PowerReading& reading = {});
 
 // Writes the report to a temporary file beside `reportPath` and renames it over the report
 // (see replaceFileWhole). If any step fails, the temporary file is removed, an earlier report
 // is left as it was, and the outcome names the path and the system's reason.
-FileWriteOutcome writeBurstReport(const BurstValues& burstValues, const std::string& reportPath);
+FileWriteOutcome writeBurstReport(const BurstValues& burstValues, const std::string& reportPath,
+                                  const PowerReading& reading = {});
 
 }  // namespace tolvane

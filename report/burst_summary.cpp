@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "power/power_dbm.h"
-
 namespace tolvane {
 namespace {
 
@@ -41,13 +39,13 @@ const char* burstsWord(std::int32_t count) {
     return count == 1 ? "burst" : "bursts";
 }
 
-BurstSummary summarizeBursts(const BurstValues& burstValues) {
+BurstSummary summarizeBursts(const BurstValues& burstValues, const PowerReading& reading) {
     BurstSummary summary;
     summary.burstCount = burstValues.count;
     std::vector<double> finitePowers;
     for (std::int32_t i = 0; i < burstValues.count; ++i) {
         const std::int32_t number = i + 1;
-        const double power = burstPowerDbm(burstValues.values[static_cast<std::size_t>(i)]);
+        const double power = readPowerDbm(burstValues.values[static_cast<std::size_t>(i)], reading);
         if (!std::isfinite(power)) {
             summary.nonFiniteBursts.push_back(number);
             continue;

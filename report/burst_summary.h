@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analyzer/burst_values.h"
+#include "report/power_reading.h"
 
 namespace tolvane {
 
@@ -35,7 +36,8 @@ struct BurstSummary {
 // "burst" for a count of one, "bursts" for any other.
 const char* burstsWord(std::int32_t count);
 
-// The power of each burst is burstPowerDbm of its value, as in the report.
-BurstSummary summarizeBursts(const BurstValues& burstValues);
+// The power of each burst is read from its value as in the report: burstPowerDbm, with the
+// loss added when `reading` has one.
+BurstSummary summarizeBursts(const BurstValues& burstValues, const PowerReading& reading = {});
 
 }  // namespace tolvane

@@ -16,9 +16,9 @@ std::string powerText(double powerDbm) {
     return formattedText("%.2lf", powerDbm);
 }
 
-std::string burstLine(std::int32_t burstNumber, double value) {
+std::string burstLine(std::int32_t burstNumber, double value, const PowerReading& reading) {
     return formattedText("\tPower of burst[%d] = %s dBm", static_cast<int>(burstNumber),
-                         powerText(burstPowerDbm(value)).c_str());
+                         powerText(readPowerDbm(value, reading)).c_str());
 }
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "power/power_dbm.h"
+#include "report/power_reading.h"
 
 namespace tolvane {
 
@@ -13,8 +14,8 @@ namespace tolvane {
 // or "nan" on every platform (a value of 0 gives "-inf").
 std::string powerText(double powerDbm);
 
-// "\tPower of burst[N] = P dBm" for burst N (from 1) and the value of that burst, without a
-// line end.
-std::string burstLine(std::int32_t burstNumber, double value);
+// "\tPower of burst[N] = P dBm" for burst N (from 1) and the value of that burst, read as
+// `reading` reads it (with the loss added, when there is one), without a line end.
+std::string burstLine(std::int32_t burstNumber, double value, const PowerReading& reading = {});
 
 }  // namespace tolvane

@@ -26,9 +26,12 @@ double rampFraction(double intoRampUs) {
     return 0.5 * (1.0 - std::cos(PI * intoRampUs / RAMP_US));
 }
 
-// Remembers the amplitude of the last burst asked for: a window covers one or two bursts.
+// Remembers the amplitude of the last burst asked for: a window covers one or two bursts. Off
+// channel a burst is the noise floor; an overloaded input reads it no higher than its most.
 struct BurstAmplitudeCache {
     const SignalSettings& signal;
+    const InputView& view;
+    double noise = 0.0;
     std::int64_t index = 0;
     double amplitude = 0.0;
     bool valid = false;
@@ -36,7 +39,11 @@ struct BurstAmplitudeCache {
     double at(std::int64_t burst) {
         if (!valid || burst != index) {
             index = burst;
-            amplitude = rmsValueForPowerDbm(nominalBurstPowerDbm(signal, static_cast<int>(burst)));
+            amplitude =
+                view.onChannel
+                    ? rmsValueForPowerDbm(std::min(
+                          nominalBurstPowerDbm(signal, static_cast<int>(burst)), view.mostPowerDbm))
+                    : noise;
             valid = true;
         }
         return amplitude;
@@ -88,9 +95,9 @@ double nominalBurstPowerDbm(const SignalSettings& signal, int index) {
     return hundredths / HUNDREDTHS_PER_DB;
 }
 
-RmsResult computeRmsWindows(const SignalSettings& signal, double firstBurstUs,
-                            std::int64_t captureSamples, const RmsWindows& windows,
-                            ComputeBudget& budget) {
+RmsResult computeRmsWindows(const SignalSettings& signal, const InputView& view,
+                            double firstBurstUs, std::int64_t captureSamples,
+                            const RmsWindows& windows, ComputeBudget& budget) {
     const double captureS = static_cast<double>(captureSamples) * SAMPLE_INTERVAL_S;
     if (!(windows.offsetS >= 0.0) || !(windows.lengthS >= SAMPLE_INTERVAL_S) ||
         !(windows.intervalS > 0.0)) {
@@ -121,8 +128,8 @@ RmsResult computeRmsWindows(const SignalSettings& signal, double firstBurstUs,
     }
     budget.windows -= static_cast<std::int64_t>(starts.size());
     budget.samples -= static_cast<std::int64_t>(samples);
-    BurstAmplitudeCache cache{signal};
     const double noise = rmsValueForPowerDbm(signal.noiseFloorDbm);
+    BurstAmplitudeCache cache{signal, view, noise};
     RmsResult result;
     result.values.reserve(starts.size());
     for (std::int64_t start : starts) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "simulated_analyzer/scpi_errors.h"
@@ -41,14 +42,22 @@ struct RmsWindows {
     double intervalS = 0.0;  // from the start of one window to the start of the next
 };
 
+// What the analyzer's input made of the signal during one capture (input_stage.h).
+struct InputView {
+    bool onChannel = true;  // false: the bursts are not seen, only the noise floor
+    // An overloaded input reads no burst above this power; infinity: the input is not
+    // overloaded.
+    double mostPowerDbm = std::numeric_limits<double>::infinity();
+};
+
 struct RmsResult {
     std::vector<double> values;  // one rms amplitude per window wholly inside the capture
     ScpiError error = NO_ERROR;
 };
 
 // Refuses with -223,"Too much data" what would exceed the budget; spends it otherwise.
-RmsResult computeRmsWindows(const SignalSettings& signal, double firstBurstUs,
-                            std::int64_t captureSamples, const RmsWindows& windows,
-                            ComputeBudget& budget);
+RmsResult computeRmsWindows(const SignalSettings& signal, const InputView& view,
+                            double firstBurstUs, std::int64_t captureSamples,
+                            const RmsWindows& windows, ComputeBudget& budget);
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 
 #include "simulated_analyzer/burst_signal.h"
 #include "simulated_analyzer/compress_block.h"
+#include "simulated_analyzer/input_stage.h"
 #include "simulated_analyzer/scpi_numbers.h"
 
 namespace sim {
@@ -212,7 +213,14 @@ void startCaptureAt(InstrumentState& state, Moment now) {
     Capture capture;
     capture.samples =
         static_cast<std::int64_t>(std::llround(state.settings.sweepTimeS / SAMPLE_INTERVAL_S));
-    if (!state.faults.captureNeverEnds) {
+    const InputStage input = inputStage(state.signal, state.settings);
+    capture.view = input.view;
+    if (input.overloaded) {
+        queueError(state, INPUT_OVERLOAD);
+    }
+    // A capture on the IF trigger starts at the first burst above the level; with none, it
+    // waits for ever.
+    if (!state.faults.captureNeverEnds && input.triggers) {
         capture.end = now + Microseconds(capture.samples);
     }
     capture.firstBurstUs =
@@ -307,7 +315,7 @@ void compress(CommandUnit& unit) {
         return;
     }
     const RmsResult rms =
-        computeRmsWindows(state.signal, capture->firstBurstUs, capture->samples,
+        computeRmsWindows(state.signal, capture->view, capture->firstBurstUs, capture->samples,
                           RmsWindows{seconds[0], seconds[1], seconds[2]}, *context.budget);
     if (rms.error.number != NO_ERROR.number) {
         queueError(state, rms.error);

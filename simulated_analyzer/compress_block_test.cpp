@@ -131,6 +131,8 @@ TEST(CompressBlock, OtherDataFormatsAnswerInTheirOwnForm) {
         SCOPED_TRACE(c.format);
         AnalyzerFixture analyzer(setup);
         analyzer.send(SETUP_MESSAGE);
+        // 0 dBm less the setup's 5 dB would overload the first mixer; 10 dB take it cleanly.
+        analyzer.send(":POW:RF:ATT 10\n");
         analyzer.send(std::string(c.format) + "\n");
         analyzer.send(sweepMessage(2));
         analyzer.send("INIT:IMM\n");

@@ -7,6 +7,7 @@
 
 #include "clock/clock.h"
 #include "simulated_analyzer/analyzer_settings.h"
+#include "simulated_analyzer/burst_signal.h"
 #include "simulated_analyzer/error_queue.h"
 #include "simulated_analyzer/simulated_setup.h"
 #include "simulated_analyzer/status_registers.h"
@@ -17,6 +18,7 @@ struct Capture {
     std::optional<tolvane::Moment> end;  // nothing: it never ends
     std::int64_t samples = 0;            // the sweep, one sample a microsecond
     double firstBurstUs = 0.0;           // the first rising edge after the start
+    InputView view;                      // what the input made of the signal
 };
 
 struct InstrumentState {

@@ -35,6 +35,9 @@ inline constexpr ScpiError DEVICE_SPECIFIC_ERROR{-300, "Device-specific error"};
 inline constexpr ScpiError QUEUE_OVERFLOW{-350, "Queue overflow"};
 inline constexpr ScpiError INPUT_BUFFER_OVERRUN{-363, "Input buffer overrun"};
 
+// The analyzer's own error, queued with a capture whose input was overloaded.
+inline constexpr ScpiError INPUT_OVERLOAD{201, "Input overload"};
+
 inline constexpr ScpiError QUERY_INTERRUPTED{-410, "Query INTERRUPTED"};
 inline constexpr ScpiError QUERY_UNTERMINATED{-420, "Query UNTERMINATED"};
 

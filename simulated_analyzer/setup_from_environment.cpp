@@ -95,6 +95,13 @@ const Variable VARIABLES[] = {
          }
          return v.has_value();
      }},
+    // The carrier's frequency, which the analyzer must be tuned to within half a channel.
+    {"TOLVANE_SIM_FREQUENCY_MHZ", "a frequency in MHz from 0 to 26500",
+     [](std::string_view t, sim::SimulatedSetup& s) {
+         const auto v = numberIn(t, 0.0, 26500.0);
+         s.signal.carrierFrequencyMhz = v.value_or(s.signal.carrierFrequencyMhz);
+         return v.has_value();
+     }},
     // Bursts whose carrier stays off, so that their power is -inf dBm.
     {"TOLVANE_SIM_SILENT_BURSTS", "burst numbers from 1, separated by commas, such as 2,7",
      [](std::string_view t, sim::SimulatedSetup& s) {

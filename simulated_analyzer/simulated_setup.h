@@ -25,6 +25,9 @@ struct SignalSettings {
     // Bursts (by index, 0 for the first after the trigger) whose carrier stays off over the
     // whole useful part: the rms value of their window is exactly 0, a power of -inf dBm.
     std::vector<int> silentBursts;
+    // The carrier's frequency: the analyzer sees the bursts only when its centre frequency is
+    // within half a channel of it (simulated_analyzer/input_stage.h).
+    double carrierFrequencyMhz = 935.2;
 };
 
 // The power in dBm of burst `index` (0 for the first after the trigger) of the signal; -inf
