@@ -9,7 +9,7 @@
 
 #include "analyzer/burst_values.h"
 #include "app/run_settings.h"
-#include "report/atomic_file.h"
+#include "report/output_file.h"
 #include "report/burst_plot.h"
 
 namespace tolvane {
