@@ -1,8 +1,7 @@
 // The program's command line: the options an operator or a script gives for one run, read
 // GNU style ("--opt value" and "--opt=value") into the run's settings (app/run_settings.h).
 // Reading it has no side effect: nothing is created, opened or written (it only looks at the
-// files the options name). Without options a run
-// is exactly the built-in one.
+// files the options name). Without options a run is exactly the built-in one.
 #pragma once
 
 #include <string>

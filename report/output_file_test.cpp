@@ -209,8 +209,8 @@ TEST_F(OutputFileTest, TheStreamedFileFollowsTheSameRules) {
     writeFile(earlier, "an earlier trace\n");
     StreamedOutputFile opened = openStreamedOutputFile(earlier);
     ASSERT_NE(opened.stream, nullptr) << opened.reason;
-    *opened.stream << "line\n" << std::flush;
-    EXPECT_EQ(fileBytes(earlier), "line\n");
+    *opened.stream << "line" << std::flush;  // no line end: the trace is text
+    EXPECT_EQ(fileBytes(earlier), "line");
 
     fs::create_directory(folder / "sub");
     EXPECT_EQ(openStreamedOutputFile((folder / "sub").string()).reason, REASON_IS_A_FOLDER);
