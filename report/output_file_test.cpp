@@ -108,9 +108,9 @@ TEST_F(OutputFileTest, FilesThatMayNotBeReplacedAreLeftAsTheyWereWithTheReasonOf
              makeReadOnly(in / "bursts.csv");
          },
          REASON_READ_ONLY},
-#if !defined(_WIN32)
         {"a file named as a folder", "sub/",
          [](const fs::path& in) { writeFile(in / "sub", "earlier"); }, REASON_NOT_A_FOLDER},
+#if !defined(_WIN32)
         {"a file in the middle of the path", "sub/x.csv",
          [](const fs::path& in) { writeFile(in / "sub", "earlier"); }, REASON_NOT_A_FOLDER},
 #endif

@@ -161,6 +161,21 @@ Target findTarget(const std::string& narrowPath) {
         return target;
     }
     target.path = widened(narrowPath);
+    if (!target.path.empty() && isSeparator(target.path.back())) {
+        // "sub\": a folder's name, whatever stands at "sub".
+        std::wstring named = target.path;
+        while (named.size() > 1 && isSeparator(named.back())) {
+            named.pop_back();
+        }
+        const DWORD namedAttributes = GetFileAttributesW(named.c_str());
+        if (namedAttributes == INVALID_FILE_ATTRIBUTES) {
+            target.reason = reasonOf(ERROR_PATH_NOT_FOUND);
+        } else {
+            target.reason = (namedAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? REASON_IS_A_FOLDER
+                                                                              : REASON_NOT_A_FOLDER;
+        }
+        return target;
+    }
     DWORD attributes = GetFileAttributesW(target.path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
