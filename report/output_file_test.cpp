@@ -258,7 +258,11 @@ TEST_F(OutputFileTest, OneFileIsKnownByAnySpelling) {
         {"b.txt", "link-to-a", false},
     };
 #else
-    const std::vector<Case> links;
+    fs::create_hard_link("a.txt", "hard-a");
+    const std::vector<Case> links = {
+        {"a.txt", "hard-a", true},
+        {"b.txt", "hard-a", false},
+    };
 #endif
     for (const std::vector<Case>* table : {&cases, &links}) {
         for (const Case& c : *table) {

@@ -300,11 +300,56 @@ FileWriteOutcome replaceThroughTemporaryFile(const std::string& path, const Targ
     return outcome;
 }
 
-// How a file is known for the same-file check: its full path, through links where it exists.
+// ntdll's query of a file's information, for the file's index on its volume: the one thing
+// two hard links of a file share. Loaded by name, so that the program imports kernel32 alone;
+// the volume itself is told by the final path's root, not asked of the volume.
+struct IoStatus {
+    union {
+        LONG status;
+        void* pointer;
+    };
+    ULONG_PTR information;
+};
+using QueryInformationFile = LONG(WINAPI*)(HANDLE, IoStatus*, void*, ULONG, int);
+constexpr int FILE_INTERNAL_INFORMATION = 6;
+
+QueryInformationFile queryInformationFile() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll == nullptr) {
+        return nullptr;
+    }
+    // GetProcAddress gives a generic function pointer; void (*)() takes any function type.
+    return reinterpret_cast<QueryInformationFile>(
+        reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQueryInformationFile")));
+}
+
+// How a file is known for the same-file check: its full path, through links where it exists,
+// and the index of an existing file on its volume.
 struct FileIdentity {
     std::wstring path;
     bool shareable = false;  // a device, which replaces nothing
+    bool indexed = false;
+    LONGLONG index = 0;
 };
+
+// The root of a full path, "C:\" or "\\host\share\", which tells its volume.
+std::wstring rootOf(const std::wstring& path) {
+    if (path.size() >= 3 && path[1] == L':') {
+        return path.substr(0, 3);
+    }
+    std::size_t separators = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (isSeparator(path[i]) && ++separators == 4) {
+            return path.substr(0, i + 1);
+        }
+    }
+    return path;
+}
+
+bool sameText(const std::wstring& one, const std::wstring& other) {
+    return CompareStringOrdinal(one.c_str(), static_cast<int>(one.size()), other.c_str(),
+                                static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+}
 
 FileIdentity identityOf(const std::string& narrowPath) {
     FileIdentity identity;
@@ -316,10 +361,25 @@ FileIdentity identityOf(const std::string& narrowPath) {
     wchar_t full[MAX_PATH * 4];
     const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
     identity.path = length > 0 && length < MAX_PATH * 4 ? std::wstring(full, length) : path;
+    const HANDLE handle = CreateFileW(identity.path.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return identity;
+    }
     std::wstring finalPath;
-    if (finalPathOf(identity.path, finalPath)) {
+    if (finalPathOf(handle, finalPath)) {
         identity.path = finalPath;
     }
+    if (const QueryInformationFile query = queryInformationFile()) {
+        IoStatus status = {};
+        LARGE_INTEGER index = {};
+        if (query(handle, &status, &index, sizeof index, FILE_INTERNAL_INFORMATION) >= 0) {
+            identity.indexed = index.QuadPart != 0;
+            identity.index = index.QuadPart;
+        }
+    }
+    CloseHandle(handle);
     return identity;
 }
 
@@ -366,9 +426,12 @@ bool namesOneOutputFile(const std::string& first, const std::string& second) {
     if (one.shareable || other.shareable) {
         return false;
     }
-    return CompareStringOrdinal(one.path.c_str(), static_cast<int>(one.path.size()),
-                                other.path.c_str(), static_cast<int>(other.path.size()),
-                                TRUE) == CSTR_EQUAL;
+    if (sameText(one.path, other.path)) {
+        return true;
+    }
+    // Two hard links of one file: one volume, one index.
+    return one.indexed && other.indexed && one.index == other.index &&
+           sameText(rootOf(one.path), rootOf(other.path));
 }
 
 }  // namespace tolvane

@@ -162,6 +162,15 @@ const std::vector<OutputPathRun>& runs() {
          tolvane::EXIT_BAD_COMMAND_LINE,
          refusedSameFile("--trace and --report", "./r.txt"),
          {}},
+        {"the report and a hard link to it",
+         [](const fs::path& folder) {
+             writeEarlier(folder / "a.txt");
+             fs::create_hard_link(folder / "a.txt", folder / "b.txt");
+         },
+         {"--report", "a.txt", "--plot", "b.txt"},
+         tolvane::EXIT_BAD_COMMAND_LINE,
+         refusedSameFile("--plot and --report", "b.txt"),
+         {{"a.txt", Holds::Earlier}, {"b.txt", Holds::Earlier}}},
 #if defined(_WIN32)
         {"the same name in another case",
          [](const fs::path& folder) { writeEarlier(folder / "a.txt"); },
@@ -222,15 +231,6 @@ const std::vector<OutputPathRun>& runs() {
          tolvane::EXIT_BAD_COMMAND_LINE,
          refusedSameFile("--csv and --report", "link.txt"),
          {{"a.txt", Holds::Earlier}, {"link.txt", Holds::Link}}},
-        {"the report and a hard link to it",
-         [](const fs::path& folder) {
-             writeEarlier(folder / "a.txt");
-             fs::create_hard_link(folder / "a.txt", folder / "b.txt");
-         },
-         {"--report", "a.txt", "--plot", "b.txt"},
-         tolvane::EXIT_BAD_COMMAND_LINE,
-         refusedSameFile("--plot and --report", "b.txt"),
-         {{"a.txt", Holds::Earlier}, {"b.txt", Holds::Earlier}}},
 #endif
     };
     return all;
