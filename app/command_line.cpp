@@ -9,6 +9,7 @@
 
 #include "app/gsm_channel_plan.h"
 #include "app/version.h"
+#include "report/output_file.h"
 
 namespace tolvane {
 
@@ -476,12 +477,13 @@ std::vector<std::pair<const char*, std::string>> filesWritten(const RunSettings&
 }
 
 // Two outputs given the same path would overwrite each other: the later one would leave no
-// trace of the earlier. Paths are compared as they are written.
+// trace of the earlier. Paths are compared as the files they name, by any spelling
+// (report/output_file.h): the check looks at the files and folders, and creates nothing.
 std::string sharedFileProblem(const RunSettings& options) {
     const auto files = filesWritten(options);
     for (std::size_t later = 1; later < files.size(); ++later) {
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
-            if (files[earlier].second == files[later].second) {
+            if (namesOneOutputFile(files[earlier].second, files[later].second)) {
                 return std::string(files[later].first) + " and " + files[earlier].first +
                        " name the same file, " + quotedValue(files[later].second);
             }

@@ -1,7 +1,7 @@
 // The program's command line: the options an operator or a script gives for one run, read
 // GNU style ("--opt value" and "--opt=value") into the run's settings (app/run_settings.h).
-// Reading it has no side effect: nothing is created, opened or written. Without options a run
-// is exactly the built-in one.
+// Reading it has no side effect: nothing is created, opened or written (it only looks at the
+// files the options name). Without options a run is exactly the built-in one.
 #pragma once
 
 #include <cstdint>
@@ -39,10 +39,11 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program's name (argv[1] to argv[argc - 1]). Two options that
-// name the same file to write (the report, the CSV file, the plot, the trace) make the
-// command line not accepted, since one output would overwrite another; so do an option or a
-// flag given twice, and "-" for an output other than the trace, since standard output carries
-// the dialogue. The help, when it is asked for, is accepted whatever else is wrong.
+// name the same file to write (the report, the CSV file, the plot, the trace), by any
+// spelling of it, make the command line not accepted, since one output would overwrite
+// another; so do an option or a flag given twice, and "-" for an output other than the
+// trace, since standard output carries the dialogue. The help, when it is asked for, is
+// accepted whatever else is wrong.
 CommandLine readCommandLine(int argc, const char* const argv[]);
 
 // The one line of a refused command line, for what is wrong: "Bad command line: WHAT. See

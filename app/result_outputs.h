@@ -9,8 +9,8 @@
 
 #include "analyzer/burst_values.h"
 #include "app/run_settings.h"
-#include "report/atomic_file.h"
 #include "report/burst_plot.h"
+#include "report/output_file.h"
 
 namespace tolvane {
 

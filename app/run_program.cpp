@@ -12,6 +12,7 @@
 #include "clock/clock.h"
 #include "instrument_io/visa_trace.h"
 #include "interruption/interrupt_handlers.h"
+#include "report/output_file.h"
 
 namespace tolvane {
 
@@ -60,8 +61,9 @@ int runProgram(const std::string& programName, int argc, const char* const argv[
     environment.interruption = console.interruption;
     environment.terminal = console.terminal;
     if (console.installInterruptHandlers) {
-        // TODO(merge): setLastWordsOnSecondInterrupt(removeTemporaryOutputFiles) here, once
-        // report/'s output writer is on this branch: the one call site for it.
+        // A second interrupt ends the program at once: the temporary files of the outputs
+        // being written at that moment are removed first, so that none is left beside them.
+        setLastWordsOnSecondInterrupt(removeTemporaryOutputFiles);
         installInterruptHandlers(interruptNotice(line.settings.timeout));
     }
     if (trace.stream != nullptr) {

@@ -1,10 +1,9 @@
 #include "app/trace_output.h"
 
-#include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include "app/run_settings.h"
+#include "report/output_file.h"
 
 namespace tolvane {
 
@@ -18,17 +17,14 @@ TraceOutput openTraceOutput(const std::optional<std::string>& traceFile,
         trace.stream = &standardError;
         return trace;
     }
-    errno = 0;
-    auto file = std::make_unique<std::ofstream>(*traceFile, std::ios::out | std::ios::trunc);
-    if (!file->is_open()) {
-        const int error = errno;
-        trace.problem = "the trace file \"" + *traceFile + "\" cannot be created";
-        if (error != 0) {
-            trace.problem += ": " + std::generic_category().message(error);
-        }
+    // Streamed line by line as the run goes, so not through a temporary file; opened by the
+    // rules of every output file as to links, devices, folders and read-only files.
+    StreamedOutputFile opened = openStreamedOutputFile(*traceFile);
+    if (opened.stream == nullptr) {
+        trace.problem = "the trace file \"" + *traceFile + "\" cannot be created: " + opened.reason;
         return trace;
     }
-    trace.file = std::move(file);
+    trace.file = std::move(opened.stream);
     trace.stream = trace.file.get();
     return trace;
 }

@@ -1,5 +1,7 @@
 // Where the I/O trace of a run goes, opened when the run starts: the trace file the command
-// line named, created anew, or standard error for "-".
+// line named, created anew or emptied by the rules of every output file (report/
+// output_file.h: a link written through, a device written directly, a folder or a read-only
+// file refused), or standard error for "-".
 #pragma once
 
 #include <fstream>

@@ -19,9 +19,8 @@ InterruptFlag& processInterruptFlag();
 void installInterruptHandlers(const std::string& notice);
 
 // What a second interrupt does just before the program ends with 130: it must be
-// async-signal-safe. None by default.
-// TODO(merge): the run registers report/'s removeTemporaryOutputFiles() here, in
-// runProgram (app/run_program.cpp), once the output writer is on this branch.
+// async-signal-safe. None by default; the program registers the removal of the outputs'
+// temporary files (runProgram, app/run_program.cpp).
 void setLastWordsOnSecondInterrupt(void (*lastWords)());
 
 }  // namespace tolvane

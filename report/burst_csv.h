@@ -8,7 +8,7 @@
 #include <string>
 
 #include "analyzer/burst_values.h"
-#include "report/atomic_file.h"
+#include "report/output_file.h"
 #include "report/power_reading.h"
 
 namespace tolvane {

@@ -98,10 +98,10 @@ TEST_F(BurstReportTest, AReportThatCannotBeWrittenLeavesTheOldOneAndNamesTheReas
     const std::string missingDirectory = (directory / "no-such-folder" / "tolvane.txt").string();
     const Case cases[] = {
         {"the folder does not exist", [](const std::string&) {}, missingDirectory, false},
-        {"the temporary file cannot be created",
+        {"the old report is read-only",
          [](const std::string& path) {
              writeFile(path, "old report\r\n");
-             fs::create_directory(path + ".partial");
+             fs::permissions(path, fs::perms::owner_read);
          },
          reportPath, true},
         {"the report's name is taken by a folder",
@@ -124,10 +124,10 @@ TEST_F(BurstReportTest, AReportThatCannotBeWrittenLeavesTheOldOneAndNamesTheReas
         }
         if (c.oldReportKept) {
             EXPECT_EQ(fileBytes(c.path), "old report\r\n");
-            EXPECT_TRUE(fs::is_directory(c.path + ".partial"));
-        } else {
-            EXPECT_FALSE(fs::exists(c.path + ".partial"));
+            fs::permissions(c.path, fs::perms::owner_all);
         }
+        // Nothing is left beside the report.
+        EXPECT_LE(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 1);
     }
 }
 

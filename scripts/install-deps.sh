@@ -7,9 +7,10 @@
 # 32-bit build's tests. Without those two the 32-bit build is only checked statically.
 set -euo pipefail
 here="$(dirname "$0")"
-# python3, libxml2-utils and librsvg2-bin read back the CSV file and the plot in the tests.
+# python3, libxml2-utils and librsvg2-bin read back the CSV file and the plot in the tests;
+# strace shows that an output file's contents are synced before its rename.
 packages=(g++ cmake make libgtest-dev libgmock-dev libcli11-dev python3 libxml2-utils librsvg2-bin
-          python3-pyvisa)
+          python3-pyvisa strace)
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64)
 fi

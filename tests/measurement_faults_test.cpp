@@ -63,12 +63,11 @@ const std::string EARLIER_REPORT =
     std::string(8000, '#') + "\r\n";
 // The file that a run finds in a folder that stands at the report's path.
 const std::string FOLDER_CONTENT = "a file of the operator's\r\n";
-const std::string TEMPORARY_SUFFIX = ".partial";  // beside the report while it is written
-const char* const FULL_DEVICE = "/dev/full";      // every write to it fails: no space left
+const char* const FULL_DEVICE = "/dev/full";  // every write to it fails: no space left
 
 enum class Location {
     EarlierReport,  // an earlier report at the path
-    FullDisk,       // an earlier report, and the file written beside it lands on a full device
+    FullDisk,       // the report's path is a link to a device on which no space is left
     Folder,         // a folder stands at the report's path
     MissingFolder,  // the report's folder does not exist
 };
@@ -554,7 +553,7 @@ const std::vector<Scenario>& scenarios() {
          tolvane::EXIT_REPORT_NOT_WRITTEN,
          {"The report could not be written to {report}: No space left on device.\n" +
           POWERS_FOLLOW},
-         ReportState::Kept,
+         ReportState::Absent,
          3,
          false,
          boundOf(0)},
@@ -610,8 +609,8 @@ void prepare(Location location, const std::string& reportPath) {
             whole_run::writeFile(reportPath, EARLIER_REPORT);
             break;
         case Location::FullDisk:
-            whole_run::writeFile(reportPath, EARLIER_REPORT);
-            fs::create_symlink(FULL_DEVICE, reportPath + TEMPORARY_SUFFIX);
+            // A device is written directly, through the link.
+            fs::create_symlink(FULL_DEVICE, reportPath);
             break;
         case Location::Folder:
             fs::create_directory(reportPath);
@@ -697,8 +696,11 @@ TEST_P(MeasurementFaultTest, ConsoleExitStatusReportAndTime) {
     if (scenario.nothingSent) {
         EXPECT_TRUE(run.sent.empty()) << "first message: " << run.sent.front();
     }
-    EXPECT_FALSE(fs::exists(fs::symlink_status(reportPath + TEMPORARY_SUFFIX)))
-        << "a temporary file was left beside the report";
+    // Nothing but the report's path itself is left in its folder.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+        EXPECT_EQ(entry.path().filename(), fs::path(reportPath).filename())
+            << "a file was left beside the report";
+    }
     EXPECT_LE(run.elapsed, scenario.bound)
         << "the run took " << run.elapsed.count() << " us of virtual time";
 }
@@ -720,9 +722,6 @@ TEST(EarlierReportTest, SurvivesEveryFailedRunAndIsReplacedWholeByAGoodOne) {
             continue;
         }
         SCOPED_TRACE(scenario.name);
-        if (scenario.location == Location::FullDisk) {
-            fs::create_symlink(FULL_DEVICE, reportPath + TEMPORARY_SUFFIX);
-        }
         sim::SimulatedSetup setup;
         scenario.fault(setup);
         EXPECT_NE(
