@@ -47,6 +47,13 @@ struct BlockRead {
     BlockPart failedRead = BlockPart::None;
     ViStatus failedReadStatus = VI_SUCCESS;
     std::uint32_t headerBytes = 0;  // bytes of the header ('#', D, the length digits) received
+
+    // Every announced data byte arrived, but the reply did not end as it should: the read of
+    // the final line feed failed, or the read that brought the last data bytes failed too.
+    bool valuesWholeEndUnread() const {
+        return failedRead == BlockPart::FinalLineFeed ||
+               (failedRead == BlockPart::Data && receivedBytes == announcedBytes);
+    }
 };
 
 // Fills `burstValues` from the block and says what it read. `count` is the number of whole

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -369,6 +370,72 @@ TEST(RefusedReplyDropping, GivesUpAfterTheIoTimeoutWhenTheReplyNeverEnds) {
     EXPECT_EQ(result.status, BlockStatus::Refused);
     EXPECT_LE(clock.now(), momentAt(scripted::LINK_TIMEOUT + std::chrono::milliseconds(2)));
     endlessClock = nullptr;
+}
+
+// A library whose reads hand out these pieces in turn, each with its own completion code.
+struct ReadPiece {
+    std::string bytes;
+    ViStatus status;
+};
+std::vector<ReadPiece> readPieces;
+std::size_t nextPiece = 0;
+ViStatus TOLVANE_VISA_API piecewiseRead(ViSession, ViByte* buffer, ViUInt32 count,
+                                        ViUInt32* returnCount) {
+    if (nextPiece >= readPieces.size()) {
+        *returnCount = 0;
+        return VI_ERROR_TMO;
+    }
+    const ReadPiece& piece = readPieces[nextPiece++];
+    const std::size_t length = std::min<std::size_t>(count, piece.bytes.size());
+    std::memcpy(buffer, piece.bytes.data(), length);
+    *returnCount = static_cast<ViUInt32>(length);
+    return piece.status;
+}
+
+// The read that brings the last data bytes fails as it brings them: every value arrived, but
+// the block's end was never read, as when only the final line feed's read fails.
+TEST(BlockEnd, AReadThatFailsAsItBringsTheLastDataBytesLeavesTheValuesWholeAndTheEndUnread) {
+    const std::string data = dataBytes({0.5, 0.75});
+    struct Case {
+        const char* name;
+        std::vector<ReadPiece> pieces;
+        BlockPart failedRead;
+        bool endUnread;
+    };
+    const Case cases[] = {
+        {"the last data bytes with an error",
+         {{"#2", VI_SUCCESS_MAX_CNT}, {"16", VI_SUCCESS_MAX_CNT}, {data, VI_ERROR_IO}},
+         BlockPart::Data,
+         true},
+        {"the final line feed's read failing",
+         {{"#2", VI_SUCCESS_MAX_CNT},
+          {"16", VI_SUCCESS_MAX_CNT},
+          {data, VI_SUCCESS_MAX_CNT},
+          {"", VI_ERROR_IO}},
+         BlockPart::FinalLineFeed,
+         true},
+        {"a data read failing before the last bytes",
+         {{"#2", VI_SUCCESS_MAX_CNT}, {"16", VI_SUCCESS_MAX_CNT}, {data.substr(0, 8), VI_ERROR_IO}},
+         BlockPart::Data,
+         false},
+        {"a whole block", {{"#216" + data + "\n", VI_SUCCESS}}, BlockPart::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readPieces = c.pieces;
+        nextPiece = 0;
+        VirtualClock clock;
+        VisaOperations piecewise;
+        piecewise.viRead = piecewiseRead;
+        BurstValues values;
+
+        const BlockRead result = readBurstBlock(
+            {piecewise, scripted::INSTRUMENT, scripted::LINK_TIMEOUT}, values, clock);
+
+        EXPECT_EQ(result.failedRead, c.failedRead);
+        EXPECT_EQ(result.valuesWholeEndUnread(), c.endUnread);
+    }
+    readPieces.clear();
 }
 
 }  // namespace

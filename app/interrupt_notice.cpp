@@ -9,8 +9,9 @@ namespace tolvane {
 
 std::string interruptNotice(std::chrono::milliseconds timeout) {
     return formattedText(
-        "\nInterrupted: the run stops when the analyzer's present operation returns, within "
-        "%ld ms. Interrupt again to end at once.\n",
+        "\nInterrupted: the run stops as soon as the analyzer's present operation returns, "
+        "within %ld ms; turning the display back on may take as long again. Interrupt again to "
+        "end at once.\n",
         static_cast<long>(timeout.count()));
 }
 

@@ -1,5 +1,6 @@
 #include "app/measurement_run.h"
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <ostream>
@@ -76,6 +77,31 @@ InputSetup inputSetup(const RunSettings& settings) {
                       settings.referenceLevelDbm, settings.ifTriggerLevelDbm};
 }
 
+// The longest the prompt waits, once its input has ended at a console, for an interrupt to be
+// raised, and how often it looks. A console read can end at the operator's Ctrl+C before the
+// handler has raised its flag (Windows calls the handler on a thread of its own): the end of
+// input is then the interrupt, not an ended input. Input from a file or a pipe ends at once.
+constexpr std::chrono::milliseconds INTERRUPT_GRACE{200};
+constexpr std::chrono::milliseconds INTERRUPT_GRACE_STEP{10};
+
+void awaitPendingInterrupt(const InterruptFlag* interruption, Clock& clock) {
+    if (interruption == nullptr) {
+        return;
+    }
+    for (auto waited = std::chrono::milliseconds{0};
+         waited < INTERRUPT_GRACE && !interrupted(interruption); waited += INTERRUPT_GRACE_STEP) {
+        clock.sleepFor(INTERRUPT_GRACE_STEP);
+    }
+}
+
+// The line that says no report was written and the earlier one is kept, after `why`.
+std::string earlierReportKeptLine(const char* why, const RunSettings& settings) {
+    return formattedText(
+        "%s, so no report was written: an earlier report at %s is left as it "
+        "was.\n\n",
+        why, settings.reportPath.c_str());
+}
+
 // Keeps the first fault of the run.
 void noteFault(int& fault, int status) {
     if (fault == EXIT_MEASURED) {
@@ -103,10 +129,7 @@ void stopInterrupted(const InstrumentLink* displayOff, const RunSettings& settin
             console << "\n" << stepFailureLine(display);
         }
     }
-    console << formattedText(
-        "\nInterrupted: the measurement stopped, so no report was written: an earlier report "
-        "at %s is left as it was.\n\n",
-        settings.reportPath.c_str());
+    console << "\n" << earlierReportKeptLine("Interrupted: the measurement stopped", settings);
     showResultOutputsNotWritten(settings, console);
 }
 
@@ -135,8 +158,13 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
     bool valuesUsable = false;
     if (wait.available) {
         const BlockRead block = readBurstBlockShown(link, burstValues, console, clock);
+        // An interrupt that came while the block was read was met before whatever the read
+        // then ran into (a timeout, a block cut short).
+        if (interrupted(interruption)) {
+            noteFault(fault, EXIT_INTERRUPTED);
+        }
         noteFault(fault, blockExitStatus(block.status));
-        if (block.failedRead == BlockPart::FinalLineFeed) {
+        if (block.valuesWholeEndUnread()) {
             noteFault(fault, EXIT_BLOCK_END_UNREAD);
         }
         if (valueCountDiffers(block, requestedBursts)) {
@@ -184,10 +212,7 @@ void collectAndReport(const InstrumentLink& link, const RunEnvironment& environm
         noteOutputFault(fault, outputs.plot, EXIT_PLOT_NOT_WRITTEN);
         limitsFailed = outputs.limitsFailed;
     } else {
-        console << formattedText(
-            "No burst values were received, so no report was written: an earlier report "
-            "at %s is left as it was.\n\n",
-            settings.reportPath.c_str());
+        console << earlierReportKeptLine("No burst values were received", settings);
         showResultOutputsNotWritten(settings, console);
     }
 }
@@ -201,10 +226,7 @@ void stopAtFailedStep(const InstrumentLink& link, const StepResult& failed,
     if (display.failed()) {
         console << stepFailureLine(display);
     }
-    console << formattedText(
-        "The measurement stopped there, so no report was written: an earlier report at %s is "
-        "left as it was.\n\n",
-        settings.reportPath.c_str());
+    console << earlierReportKeptLine("The measurement stopped there", settings);
     showResultOutputsNotWritten(settings, console);
 }
 
@@ -243,6 +265,9 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
         const std::optional<std::int32_t> requestedBursts =
             settings.bursts ? settings.bursts
                             : askForBursts(*environment.in, console, interruption);
+        if (!requestedBursts && environment.terminal) {
+            awaitPendingInterrupt(interruption, *environment.clock);
+        }
         if (interrupted(interruption)) {
             stopInterrupted(nullptr, settings, console, fault);
         } else if (!requestedBursts) {
@@ -262,6 +287,11 @@ int runMeasurement(const RunEnvironment& environment, const RunSettings& setting
         }
     }
     if (step.failed()) {
+        // An interrupt raised while the failing call was under way (a capture that never
+        // ends, its *OPC? timing out) was met first: the operator stopped the run.
+        if (interrupted(interruption)) {
+            noteFault(fault, EXIT_INTERRUPTED);
+        }
         stopAtFailedStep(link, step, settings, console);
         noteFault(fault, EXIT_ANALYZER_STEP_FAILED);
     }

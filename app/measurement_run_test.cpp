@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/exit_status.h"
+#include "interruption/interrupt_flag.h"
 #include "tests/support/scripted_session.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +113,56 @@ TEST_F(MeasurementRunTest, EndOfInputClosesTheSessionsAndSendsNothing) {
     EXPECT_TRUE(session.messages().empty());
     EXPECT_EQ(closes(), std::vector<std::string>({"viClose 2", "viClose 1"}));
     EXPECT_FALSE(reportExists());
+}
+
+// A clock whose sleeps raise the run's interrupt flag once they add up to `after`: an
+// operator's Ctrl+C whose handler runs a moment after the console's read ended.
+class InterruptingClock final : public Clock {
+  public:
+    InterruptingClock(InterruptFlag& flag, Microseconds after) : flag_(flag), after_(after) {}
+    Moment now() override { return clock_.now(); }
+    void sleepFor(Microseconds duration) override {
+        clock_.sleepFor(duration);
+        if (clock_.now().time_since_epoch() >= after_) {
+            flag_.raise();
+        }
+    }
+
+  private:
+    VirtualClock clock_;
+    InterruptFlag& flag_;
+    Microseconds after_;
+};
+
+TEST_F(MeasurementRunTest, AnInputEndedByAnInterruptIsTheInterruptWhenItsFlagFollowsAMomentLater) {
+    struct Case {
+        const char* name;
+        Microseconds flagAfter;
+        int status;
+    };
+    const Case cases[] = {
+        {"the flag 50 ms after the input ended", std::chrono::milliseconds(50), EXIT_INTERRUPTED},
+        {"no flag within the moment: the input ended", std::chrono::seconds(5),
+         EXIT_NO_BURST_COUNT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterruptFlag flag;
+        InterruptingClock caseClock(flag, c.flagAfter);
+        scripted::ScriptedSession caseSession{&caseClock};
+        RunEnvironment caseEnvironment = environment;
+        caseEnvironment.visa = caseSession.operations();
+        caseEnvironment.clock = &caseClock;
+        caseEnvironment.interruption = &flag;
+        caseEnvironment.terminal = true;  // an operator at a console
+        std::istringstream ended("");
+        caseEnvironment.in = &ended;
+
+        EXPECT_EQ(runMeasurement(caseEnvironment, settings), c.status);
+        // Nothing was sent either way, and both sessions are closed.
+        EXPECT_TRUE(caseSession.messages().empty());
+        EXPECT_EQ(caseSession.calls().back(), "viClose 1");
+    }
 }
 
 TEST_F(MeasurementRunTest, TheStatusOfClosingTheManagerIsPassedOnButNeverAsZero) {

@@ -21,7 +21,6 @@ MeasurementSteps prepareMeasurementWatched(const InstrumentLink& link, const Inp
         return !made.step.failed() && !made.interrupted;
     };
     made.step = configureAnalyzer(link, input, requestedBursts);
-    made.setupSent = true;
     if (goOn()) {
         made.step = clearOperationEvents(link);
     }

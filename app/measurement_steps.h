@@ -15,7 +15,6 @@ namespace tolvane {
 
 struct MeasurementSteps {
     StepResult step;           // the last step made, as prepareMeasurement returns it
-    bool setupSent = false;    // the setup string (display off among it) was handed on
     bool interrupted = false;  // a check after a step found the run interrupted
 };
 

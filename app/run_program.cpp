@@ -79,7 +79,9 @@ int runProgram(const std::string& programName, int argc, const char* const argv[
         const TraceSinkHealth health = traceSinkHealth();
         if (health.failed) {
             *console.out << traceNotWrittenLine(*line.settings.traceFile, health.error) << '\n';
-            if (status == EXIT_MEASURED) {
+            // A fault of the run's record: it comes after the measurement's own faults, but
+            // before a verdict, which is given only when nothing else failed.
+            if (status == EXIT_MEASURED || status == EXIT_LIMITS_FAILED) {
                 status = EXIT_TRACE_NOT_WRITTEN;
             }
         }

@@ -70,7 +70,7 @@ BlockRead readBurstBlockShown(const InstrumentLink& link, BurstValues& burstValu
             static_cast<long>(MAX_BURST_VALUES), static_cast<long>(MAX_BURST_VALUES),
             static_cast<unsigned long>(block.droppedValues));
     }
-    if (block.failedRead == BlockPart::FinalLineFeed) {
+    if (block.valuesWholeEndUnread()) {
         console << blockEndUnreadText();
     }
     return block;

@@ -26,6 +26,9 @@ constexpr const char* REASON_IS_A_FOLDER = "it is a folder";
 constexpr const char* REASON_READ_ONLY = "the file is read-only";
 constexpr const char* REASON_NOT_A_FOLDER = "a part of the path is a file, not a folder";
 constexpr const char* REASON_NO_READER = "no program is reading from it";
+constexpr const char* REASON_OWN_OUTPUT =
+    "it is the program's own standard output or error, here a file that the dialogue is "
+    "written to";
 
 // What became of one file write. On failure, `reason` is why, and the file at the path is
 // left as it was.

@@ -97,6 +97,20 @@ std::string whereNewFileGoes(std::string path) {
     return path;
 }
 
+// True when `status` is the file that this process's standard output or standard error is
+// redirected to (/dev/stdout, /dev/fd/2 and the like): replacing it would throw away the
+// dialogue written so far.
+bool isOwnRedirectedOutput(const struct stat& status) {
+    for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat own = {};
+        if (fstat(descriptor, &own) == 0 && S_ISREG(own.st_mode) && own.st_dev == status.st_dev &&
+            own.st_ino == status.st_ino) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Target findTarget(const std::string& path) {
     Target target;
     target.path = path;
@@ -105,6 +119,8 @@ Target findTarget(const std::string& path) {
             target.reason = REASON_IS_A_FOLDER;
         } else if (!S_ISREG(target.status.st_mode)) {
             target.found = Found::NotRegular;
+        } else if (isOwnRedirectedOutput(target.status)) {
+            target.reason = REASON_OWN_OUTPUT;
         } else {
             target.found = Found::RegularFile;
             // The file itself, so that its temporary file is made in its own folder.

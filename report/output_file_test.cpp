@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -337,6 +338,33 @@ TEST_F(OutputFileTest, AFifoIsWrittenDirectlyToItsReaderAndRefusedWithoutOne) {
               "through the fifo");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(namesIn(folder), std::set<std::string>{"fifo"});
+}
+
+// Standard output redirected to a file: /dev/stdout and /dev/fd/1 name the file the dialogue
+// is written to, which is never replaced (the dialogue so far would be lost) but refused.
+TEST_F(OutputFileTest, TheProgramsOwnRedirectedOutputIsRefusedAndKept) {
+    const fs::path log = folder / "dialogue.txt";
+    writeFile(log, "the dialogue so far\n");
+    std::fflush(stdout);
+    const int savedOutput = dup(STDOUT_FILENO);
+    ASSERT_GE(savedOutput, 0);
+    const int logFile = open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(logFile, 0);
+    ASSERT_GE(dup2(logFile, STDOUT_FILENO), 0);
+    close(logFile);
+
+    const FileWriteOutcome outcomes[] = {replaceFileWhole("/dev/stdout", "bytes"),
+                                         replaceFileWhole("/dev/fd/1", "bytes")};
+
+    std::fflush(stdout);
+    dup2(savedOutput, STDOUT_FILENO);
+    close(savedOutput);
+    for (const FileWriteOutcome& outcome : outcomes) {
+        EXPECT_FALSE(outcome.written);
+        EXPECT_EQ(outcome.reason, REASON_OWN_OUTPUT);
+    }
+    EXPECT_EQ(fileBytes(log), "the dialogue so far\n");
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"dialogue.txt"});
 }
 
 #endif

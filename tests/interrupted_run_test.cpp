@@ -159,6 +159,46 @@ TEST_F(InterruptedRunTest, TheDrainStopsAndTheValuesAlreadyReadAreReported) {
     EXPECT_EQ(outcome.console.substr(outcome.console.size() - expectedEnd.size()), expectedEnd);
 }
 
+// An interrupt raised while a call is under way that then fails (a capture that never ends,
+// a block cut short) was met first: the failure is named, the display comes back on, the
+// sessions are closed and the status is the interrupt's.
+TEST_F(InterruptedRunTest, AStepThatFailsAfterTheInterruptIsNamedAndTheStatusIs130) {
+    struct Case {
+        const char* point;
+        void (*fault)(sim::SimulatedSetup&);
+        InterruptDuring during;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a capture that never ends",
+         [](sim::SimulatedSetup& s) { s.device.captureNeverEnds = true; },
+         InterruptDuring{"viQueryf", "*OPC?", 1}, "VI_ERROR_TMO"},
+        {"a block cut short",
+         [](sim::SimulatedSetup& s) {
+             s.device.blockCutAfterHeader = true;
+             s.device.blockCutAfterDataBytes = 12;
+         },
+         InterruptDuring{"viRead", "", 1}, "only 12 arrived"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        wholeRun.placeReport(EARLIER_REPORT);
+        sim::SimulatedSetup faulty = setup;
+        c.fault(faulty);
+        RunSeams seams;
+        seams.trace = true;
+        seams.interruptDuring = c.during;
+        tolvane::RunSettings settings;
+        settings.bursts = 3;
+        const RunOutcome outcome = wholeRun.run(faulty, "", settings, seams);
+
+        EXPECT_EQ(outcome.exitStatus, tolvane::EXIT_INTERRUPTED);
+        EXPECT_NE(outcome.console.find(c.named), std::string::npos) << outcome.console;
+        EXPECT_EQ(sentShort(outcome.sent).back(), DISPLAY_ON);
+        expectBothClosedLast(outcome.trace);
+    }
+}
+
 TEST_F(InterruptedRunTest, AFaultMetBeforeTheInterruptIsTheStatus) {
     // The drain meets no reply (9), then the interrupt comes as the display is turned back on.
     setup.device.errorQueueNeverAnswers = true;

@@ -101,18 +101,25 @@ TEST(IoTrace, ThatCannotBeWrittenIsNamedAndEndsTheRunWith16UnlessAFaultCameFirst
     struct Case {
         const char* name;
         bool noDevice;
+        std::vector<std::string> more;  // further options
         int status;
     };
     const Case cases[] = {
-        {"a healthy run", false, tolvane::EXIT_TRACE_NOT_WRITTEN},
-        {"no analyzer at the address", true, tolvane::EXIT_NO_INSTRUMENT_SESSION},
+        {"a healthy run", false, {}, tolvane::EXIT_TRACE_NOT_WRITTEN},
+        {"no analyzer at the address", true, {}, tolvane::EXIT_NO_INSTRUMENT_SESSION},
+        // A verdict is given only when nothing else failed: the lost trace is the status.
+        {"limits that every burst fails",
+         false,
+         {"--limits", "0:1"},
+         tolvane::EXIT_TRACE_NOT_WRITTEN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const whole_run::ReportFolder folder;
         sim::SimulatedSetup setup;
         setup.bus.noDeviceAtAddress = c.noDevice;
-        const std::vector<std::string> options{"--bursts", "3", "--report", folder.reportPath()};
+        std::vector<std::string> options{"--bursts", "3", "--report", folder.reportPath()};
+        options.insert(options.end(), c.more.begin(), c.more.end());
         const whole_run::RunOutcome untraced =
             whole_run::runWholeProgram(setup, options, "", folder.reportPath());
         std::vector<std::string> traced = options;

@@ -117,8 +117,8 @@ def main():
         if status != INTERRUPTED:
             problems.append("status %r, not %d" % (status, INTERRUPTED))
         problems += check_left_clean(trace, display_on)
-        notice = ("Interrupted: the run stops when the analyzer's present operation returns, "
-                  "within 600000 ms.")
+        notice = ("Interrupted: the run stops as soon as the analyzer's present operation "
+                  "returns, within 600000 ms;")
         if notice not in errors:
             problems.append("no notice of the interrupt on standard error")
         if "Interrupted: the measurement stopped, so no report was written" not in console:
