@@ -30,6 +30,7 @@ bool RecordDecoder::take(std::string_view& input, std::string& record) {
             fragmentLeft_ = word & ~LAST_FRAGMENT;
             if (fragmentLeft_ > bound_ - record_.size()) {
                 problem_ = RecordProblem::tooLong;
+                fragmentLeft_ = 0;
                 record_.clear();
                 record_.shrink_to_fit();
                 return false;
