@@ -2,6 +2,8 @@
 
 #include <condition_variable>
 
+#include "simulated_analyzer/simulated_bus.h"
+
 namespace simserver {
 namespace {
 
@@ -16,6 +18,7 @@ std::condition_variable_any& sleepers() {
 }
 
 std::atomic<bool> stopping{false};
+std::int32_t replyOwner = 0;  // under the analyzer's mutex
 thread_local const std::atomic<bool>* currentWake = nullptr;
 
 bool woken(const std::atomic<bool>* wake) {
@@ -49,6 +52,24 @@ AnalyzerCall::AnalyzerCall(const std::atomic<bool>* wake)
 
 AnalyzerCall::~AnalyzerCall() {
     currentWake = previousWake_;
+}
+
+bool replyOwnedByAnother(std::int32_t link) {
+    return replyOwner != 0 && replyOwner != link && sim::analyzerReplyPending();
+}
+
+void noteReplyOwner(std::int32_t link) {
+    if (sim::analyzerReplyPending()) {
+        replyOwner = link;
+    } else if (replyOwner == link) {
+        replyOwner = 0;
+    }
+}
+
+void releaseReplyOwner(std::int32_t link) {
+    if (replyOwner == link) {
+        replyOwner = 0;
+    }
 }
 
 void setWakeFlag(std::atomic<bool>& flag, bool value) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -31,6 +32,18 @@ class AnalyzerCall {
     std::unique_lock<std::mutex> lock_;
     const std::atomic<bool>* previousWake_;
 };
+
+// The analyzer has one output queue, as a GPIB instrument has: a query's reply goes to whoever
+// reads next, and a new message discards an unread one. So that links that share it do not
+// take or discard each other's replies, the link whose message left a reply pending owns the
+// reply until it is read; another link's messages and reads wait their turn meanwhile (at most
+// their own timeout, after which they go ahead as on a bus). Both with an AnalyzerCall held:
+// True when a reply is pending that another link's message left.
+bool replyOwnedByAnother(std::int32_t link);
+// After a link's message or read, in the same hold: it owns the reply still pending, if any.
+void noteReplyOwner(std::int32_t link);
+// A link that closes owns nothing any more.
+void releaseReplyOwner(std::int32_t link);
 
 // Sets a link's wake flag (or clears it) so that its sleep in the analyzer sees it at once.
 void setWakeFlag(std::atomic<bool>& flag, bool value);

@@ -8,6 +8,7 @@
 
 #include "instrument_io/visa_client_interface.h"
 #include "sim_server/analyzer_access.h"
+#include "sim_server/link_registry.h"
 #include "sim_server/rpc_message.h"
 #include "sim_server/rpc_record.h"
 #include "sim_server/server_limits.h"
@@ -41,18 +42,20 @@ std::ptrdiff_t receiveSome(int fd, std::vector<char>& buffer) {
 // not take it; true when the reply is whole, when the analyzer has no reply pending, or when
 // the client has sent more while the reply was still being made (the analyzer then discards
 // it at the next message, as IEEE 488.2 says).
-bool passReply(int fd, ViSession session) {
+bool passReply(int fd, ViSession session, std::int32_t link) {
     std::vector<char> piece(REPLY_PIECE);
     while (!serverStopping()) {
         ViStatus status = VI_SUCCESS;
         ViUInt32 got = 0;
         {
             const AnalyzerCall call;
-            if (!sim::analyzerReplyPending()) {
+            if (!sim::analyzerReplyPending() || replyOwnedByAnother(link)) {
                 return true;
             }
             status = simViRead(session, reinterpret_cast<ViByte*>(piece.data()),
                                static_cast<ViUInt32>(piece.size()), &got);
+            // In the same hold as the read: once the reply is taken another link may write.
+            noteReplyOwner(link);
         }
         if (got > 0 && !sendAll(fd, std::string_view(piece.data(), got))) {
             return false;
@@ -82,6 +85,7 @@ void serveRawConnection(int fd, ViSession resourceManager, const std::string& pe
         (void)simViSetAttribute(session, VI_ATTR_TMO_VALUE,
                                 static_cast<ViAttrState>(ANALYZER_WAIT_SLICE.count()));
     }
+    const RegisteredLink link = registerLink();
     std::vector<char> buffer(RECEIVE_PIECE);
     std::string pending;
     auto lastInput = Steady::now();
@@ -114,12 +118,20 @@ void serveRawConnection(int fd, ViSession resourceManager, const std::string& pe
                 tooLong = true;
                 break;
             }
-            {
-                const AnalyzerCall call;
-                (void)simViWrite(session, reinterpret_cast<const ViByte*>(message.data()),
-                                 static_cast<ViUInt32>(message.size()), nullptr);
+            const auto turnDeadline = Steady::now() + TURN_WAIT;
+            while (!serverStopping()) {
+                {
+                    const AnalyzerCall call;
+                    if (!replyOwnedByAnother(link.id) || Steady::now() >= turnDeadline) {
+                        (void)simViWrite(session, reinterpret_cast<const ViByte*>(message.data()),
+                                         static_cast<ViUInt32>(message.size()), nullptr);
+                        noteReplyOwner(link.id);
+                        break;
+                    }
+                }
+                pauseLink(ANALYZER_WAIT_SLICE, nullptr);
             }
-            keep = passReply(fd, session);
+            keep = passReply(fd, session, link.id);
         }
         if (!keep) {
             logLine("closed raw link from " + peer + ": it took no reply bytes for " +
@@ -133,7 +145,9 @@ void serveRawConnection(int fd, ViSession resourceManager, const std::string& pe
             break;
         }
     }
+    unregisterLink(link.id);
     const AnalyzerCall call;
+    releaseReplyOwner(link.id);
     (void)simViClose(session);
 }
 

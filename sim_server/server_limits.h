@@ -32,6 +32,9 @@ inline constexpr std::chrono::milliseconds STALLED_CLIENT_TIMEOUT{10'000};
 // How long a wait on the analyzer runs before the link looks again at its client (new bytes,
 // a hang-up, an abort, the server stopping).
 inline constexpr std::chrono::milliseconds ANALYZER_WAIT_SLICE{20};
+// How long a raw-socket message waits while another link's reply is pending, before it goes
+// ahead and the analyzer discards that reply.
+inline constexpr std::chrono::milliseconds TURN_WAIT{10'000};
 // The longest io_timeout or lock_timeout honoured in a VXI-11 call; a longer one is cut to it.
 inline constexpr std::uint32_t MAX_CALL_TIMEOUT_MS = 600'000;
 

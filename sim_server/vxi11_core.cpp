@@ -62,21 +62,30 @@ CallResults garbage() {
 // Runs `operation` on the analyzer, and again while another link's lock keeps it out, for at
 // most the lock timeout when the call asks to wait for the lock (FLAG_WAITLOCK). A set abort
 // flag ends the wait.
+// What an operation answers while another link's reply is pending (analyzer_access.h): the
+// call waits its turn, for at most its io_timeout, then goes ahead.
+constexpr ViStatus NOT_OUR_TURN = VI_ERROR_RSRC_BUSY;
+
 template <typename Operation>
 ViStatus waitingForLock(const std::atomic<bool>& abort, std::uint32_t flags,
-                        std::uint32_t lockTimeoutMs, Operation operation) {
+                        std::uint32_t lockTimeoutMs, std::uint32_t ioTimeoutMs,
+                        Operation operation) {
     const auto start = std::chrono::steady_clock::now();
-    const std::chrono::milliseconds wait(
+    const std::chrono::milliseconds lockWait(
         (flags & FLAG_WAITLOCK) != 0 ? boundedTimeout(lockTimeoutMs) : 0);
+    const std::chrono::milliseconds turnWait(boundedTimeout(ioTimeoutMs));
     while (true) {
         ViStatus status;
         {
             const AnalyzerCall call(&abort);
-            status = operation();
+            const bool waitTurn = std::chrono::steady_clock::now() - start < turnWait;
+            status = operation(waitTurn);
         }
-        if (status != VI_ERROR_RSRC_LOCKED || abort.load() || serverStopping() ||
-            std::chrono::steady_clock::now() - start >= wait) {
-            return status;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        const bool again = (status == VI_ERROR_RSRC_LOCKED && waited < lockWait) ||
+                           (status == NOT_OUR_TURN && waited < turnWait);
+        if (!again || abort.load() || serverStopping()) {
+            return status == NOT_OUR_TURN ? VI_ERROR_TMO : status;
         }
         pauseLink(ANALYZER_WAIT_SLICE, &abort);
     }
@@ -99,6 +108,7 @@ Vxi11Core::Link* Vxi11Core::find(std::int32_t id) {
 void Vxi11Core::destroy(Link& link) {
     {
         const AnalyzerCall call;
+        releaseReplyOwner(link.registered.id);
         (void)simViClose(link.session);
     }
     unregisterLink(link.registered.id);
@@ -129,8 +139,8 @@ std::string Vxi11Core::createLink(std::string_view arguments, bool& malformed) {
     link.registered = registerLink();
     if (parms->lockDevice) {
         const ViStatus locked = waitingForLock(
-            *link.registered.abort, FLAG_WAITLOCK, parms->lockTimeoutMs,
-            [&] { return simViLock(link.session, VI_EXCLUSIVE_LOCK, 0, nullptr, nullptr); });
+            *link.registered.abort, FLAG_WAITLOCK, parms->lockTimeoutMs, 0,
+            [&](bool) { return simViLock(link.session, VI_EXCLUSIVE_LOCK, 0, nullptr, nullptr); });
         if (locked < VI_SUCCESS) {
             destroy(link);
             return encodeCreateLinkResp(DEVICE_LOCKED, 0, abortPort_, MAX_DEVICE_WRITE_BYTES);
@@ -166,27 +176,34 @@ CallResults Vxi11Core::call(std::uint32_t procedure, std::string_view arguments)
             const ViUInt32 timeout = boundedTimeout(parms->ioTimeoutMs);
             const bool end = (parms->flags & FLAG_END) != 0;
             ViUInt32 written = 0;
-            const ViStatus status = waitingForLock(abort, parms->flags, parms->lockTimeoutMs, [&] {
-                ViStatus set = VI_SUCCESS;
-                if (link->timeoutMs != timeout) {
-                    set = simViSetAttribute(link->session, VI_ATTR_TMO_VALUE, timeout);
-                    if (set < VI_SUCCESS) {
-                        return set;
+            const std::int32_t id = link->registered.id;
+            const ViStatus status = waitingForLock(
+                abort, parms->flags, parms->lockTimeoutMs, timeout, [&](bool waitTurn) {
+                    if (waitTurn && replyOwnedByAnother(id)) {
+                        return NOT_OUR_TURN;
                     }
-                    link->timeoutMs = timeout;
-                }
-                if (link->sendEnd != end) {
-                    set = simViSetAttribute(link->session, VI_ATTR_SEND_END_EN,
-                                            end ? VI_TRUE : VI_FALSE);
-                    if (set < VI_SUCCESS) {
-                        return set;
+                    ViStatus set = VI_SUCCESS;
+                    if (link->timeoutMs != timeout) {
+                        set = simViSetAttribute(link->session, VI_ATTR_TMO_VALUE, timeout);
+                        if (set < VI_SUCCESS) {
+                            return set;
+                        }
+                        link->timeoutMs = timeout;
                     }
-                    link->sendEnd = end;
-                }
-                return simViWrite(link->session,
-                                  reinterpret_cast<const ViByte*>(parms->data.data()),
-                                  static_cast<ViUInt32>(parms->data.size()), &written);
-            });
+                    if (link->sendEnd != end) {
+                        set = simViSetAttribute(link->session, VI_ATTR_SEND_END_EN,
+                                                end ? VI_TRUE : VI_FALSE);
+                        if (set < VI_SUCCESS) {
+                            return set;
+                        }
+                        link->sendEnd = end;
+                    }
+                    const ViStatus wrote = simViWrite(
+                        link->session, reinterpret_cast<const ViByte*>(parms->data.data()),
+                        static_cast<ViUInt32>(parms->data.size()), &written);
+                    noteReplyOwner(id);
+                    return wrote;
+                });
             const std::int32_t error = abort.load() ? ABORT : errorOf(status);
             return success(encodeWriteResp(error, error == NO_ERROR ? written : 0));
         }
@@ -206,31 +223,39 @@ CallResults Vxi11Core::call(std::uint32_t procedure, std::string_view arguments)
                 (parms->flags & FLAG_TERMCHRSET) != 0 ? parms->termChar : NO_TERM_CHAR;
             std::string data(std::min(parms->requestSize, MAX_READ_BYTES), '\0');
             ViUInt32 got = 0;
-            const ViStatus status = waitingForLock(abort, parms->flags, parms->lockTimeoutMs, [&] {
-                ViStatus set = VI_SUCCESS;
-                if (link->timeoutMs != timeout) {
-                    set = simViSetAttribute(link->session, VI_ATTR_TMO_VALUE, timeout);
-                    if (set < VI_SUCCESS) {
-                        return set;
+            const std::int32_t id = link->registered.id;
+            const ViStatus status = waitingForLock(
+                abort, parms->flags, parms->lockTimeoutMs, timeout, [&](bool waitTurn) {
+                    if (waitTurn && replyOwnedByAnother(id)) {
+                        return NOT_OUR_TURN;
                     }
-                    link->timeoutMs = timeout;
-                }
-                if (link->termChar != termChar) {
-                    if (termChar != NO_TERM_CHAR) {
-                        set = simViSetAttribute(link->session, VI_ATTR_TERMCHAR, termChar);
+                    ViStatus set = VI_SUCCESS;
+                    if (link->timeoutMs != timeout) {
+                        set = simViSetAttribute(link->session, VI_ATTR_TMO_VALUE, timeout);
+                        if (set < VI_SUCCESS) {
+                            return set;
+                        }
+                        link->timeoutMs = timeout;
                     }
-                    if (set >= VI_SUCCESS) {
-                        set = simViSetAttribute(link->session, VI_ATTR_TERMCHAR_EN,
-                                                termChar != NO_TERM_CHAR ? VI_TRUE : VI_FALSE);
+                    if (link->termChar != termChar) {
+                        if (termChar != NO_TERM_CHAR) {
+                            set = simViSetAttribute(link->session, VI_ATTR_TERMCHAR, termChar);
+                        }
+                        if (set >= VI_SUCCESS) {
+                            set = simViSetAttribute(link->session, VI_ATTR_TERMCHAR_EN,
+                                                    termChar != NO_TERM_CHAR ? VI_TRUE : VI_FALSE);
+                        }
+                        if (set < VI_SUCCESS) {
+                            return set;
+                        }
+                        link->termChar = termChar;
                     }
-                    if (set < VI_SUCCESS) {
-                        return set;
-                    }
-                    link->termChar = termChar;
-                }
-                return simViRead(link->session, reinterpret_cast<ViByte*>(&data[0]),
-                                 static_cast<ViUInt32>(data.size()), &got);
-            });
+                    const ViStatus read =
+                        simViRead(link->session, reinterpret_cast<ViByte*>(&data[0]),
+                                  static_cast<ViUInt32>(data.size()), &got);
+                    noteReplyOwner(id);
+                    return read;
+                });
             data.resize(got);
             std::int32_t reason = 0;
             if (status == VI_SUCCESS) {
@@ -261,28 +286,29 @@ CallResults Vxi11Core::call(std::uint32_t procedure, std::string_view arguments)
             setWakeFlag(abort, false);
             const ViUInt32 timeout = boundedTimeout(parms->ioTimeoutMs);
             ViUInt16 statusByte = 0;
-            const ViStatus status = waitingForLock(abort, parms->flags, parms->lockTimeoutMs, [&] {
-                if (link->timeoutMs != timeout) {
-                    const ViStatus set =
-                        simViSetAttribute(link->session, VI_ATTR_TMO_VALUE, timeout);
-                    if (set < VI_SUCCESS) {
-                        return set;
+            const ViStatus status =
+                waitingForLock(abort, parms->flags, parms->lockTimeoutMs, timeout, [&](bool) {
+                    if (link->timeoutMs != timeout) {
+                        const ViStatus set =
+                            simViSetAttribute(link->session, VI_ATTR_TMO_VALUE, timeout);
+                        if (set < VI_SUCCESS) {
+                            return set;
+                        }
+                        link->timeoutMs = timeout;
                     }
-                    link->timeoutMs = timeout;
-                }
-                switch (procedure) {
-                    case DEVICE_READSTB:
-                        return simViReadSTB(link->session, &statusByte);
-                    case DEVICE_TRIGGER:
-                        return simViAssertTrigger(link->session, VI_TRIG_PROT_DEFAULT);
-                    case DEVICE_CLEAR:
-                        return simViClear(link->session);
-                    case DEVICE_REMOTE:
-                        return simViGpibControlREN(link->session, VI_GPIB_REN_ASSERT_ADDRESS);
-                    default:
-                        return simViGpibControlREN(link->session, VI_GPIB_REN_ADDRESS_GTL);
-                }
-            });
+                    switch (procedure) {
+                        case DEVICE_READSTB:
+                            return simViReadSTB(link->session, &statusByte);
+                        case DEVICE_TRIGGER:
+                            return simViAssertTrigger(link->session, VI_TRIG_PROT_DEFAULT);
+                        case DEVICE_CLEAR:
+                            return simViClear(link->session);
+                        case DEVICE_REMOTE:
+                            return simViGpibControlREN(link->session, VI_GPIB_REN_ASSERT_ADDRESS);
+                        default:
+                            return simViGpibControlREN(link->session, VI_GPIB_REN_ADDRESS_GTL);
+                    }
+                });
             const std::int32_t error = abort.load() ? ABORT : errorOf(status);
             if (procedure == DEVICE_READSTB) {
                 return success(encodeReadStbResp(error, static_cast<unsigned char>(statusByte)));
