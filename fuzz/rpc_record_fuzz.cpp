@@ -3,9 +3,10 @@
 //
 // Input: the first byte sets the size of the pieces in which the rest reaches the decoder, as
 // a TCP stream would bring it (0: whole). What must hold: every call returns; no record is
-// longer than the bound; once refused the decoder gives nothing more; every record's call
-// header and every VXI-11 decoder either takes it or refuses it, and what a decoder takes
-// lies within the record (a device_write's data within its bound).
+// longer than the bound; once refused the decoder gives nothing more; between pieces it tells
+// whether a record has begun; every record's call header and every VXI-11 decoder either
+// takes it or refuses it, and what a decoder takes lies within the record (a device_write's
+// data within its bound).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,16 +48,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = input.takeByte();
     simserver::RecordDecoder decoder(RECORD_BOUND);
     std::string record;
+    std::size_t sinceRecord = 0;  // bytes taken since the last whole record
     while (!input.empty()) {
         const std::uint8_t* bytes = nullptr;
         const std::size_t taken = input.takeBytes(piece == 0 ? input.remaining() : piece, bytes);
         std::string_view stream(reinterpret_cast<const char*>(bytes), taken);
-        while (decoder.take(stream, record)) {
+        while (true) {
+            const std::size_t before = stream.size();
+            const bool whole = decoder.take(stream, record);
+            sinceRecord += before - stream.size();
+            if (!whole) {
+                break;
+            }
             fuzzing::require(decoder.problem() == simserver::RecordProblem::none,
                              "no record after a refusal");
             decodeEverything(record);
+            sinceRecord = 0;
         }
-        if (decoder.problem() != simserver::RecordProblem::none) {
+        if (decoder.problem() == simserver::RecordProblem::none) {
+            // What a stalled client is judged by: a record begun, even by empty fragments.
+            fuzzing::require(decoder.midRecord() == (sinceRecord > 0),
+                             "a record begun and not whole is told from none");
+        } else {
             fuzzing::require(!decoder.midRecord(), "a refused stream holds nothing");
             std::string_view more("\x80\x00\x00\x00", 4);
             fuzzing::require(!decoder.take(more, record), "nothing taken after a refusal");

@@ -31,11 +31,13 @@ bool RecordDecoder::take(std::string_view& input, std::string& record) {
             if (fragmentLeft_ > bound_ - record_.size()) {
                 problem_ = RecordProblem::tooLong;
                 fragmentLeft_ = 0;
+                recordBegun_ = false;
                 record_.clear();
                 record_.shrink_to_fit();
                 return false;
             }
             inFragment_ = true;
+            recordBegun_ = true;
         }
         const std::size_t taken = std::min(input.size(), fragmentLeft_);
         record_.append(input.data(), taken);
@@ -44,6 +46,7 @@ bool RecordDecoder::take(std::string_view& input, std::string& record) {
         if (fragmentLeft_ == 0) {
             inFragment_ = false;
             if (lastFragment_) {
+                recordBegun_ = false;
                 record.swap(record_);
                 record_.clear();
                 return true;

@@ -26,8 +26,9 @@ class RecordDecoder {
     bool take(std::string_view& input, std::string& record);
 
     RecordProblem problem() const { return problem_; }
-    // True while a record (or its header) has begun and is not yet whole.
-    bool midRecord() const { return headerHave_ != 0 || fragmentLeft_ != 0 || !record_.empty(); }
+    // True while a record (or its header) has begun and is not yet whole, even when all it has
+    // had so far are empty fragments.
+    bool midRecord() const { return headerHave_ != 0 || recordBegun_; }
 
   private:
     std::size_t bound_;
@@ -37,6 +38,7 @@ class RecordDecoder {
     std::size_t fragmentLeft_ = 0;
     bool lastFragment_ = false;
     bool inFragment_ = false;
+    bool recordBegun_ = false;  // a fragment header of a record not yet whole has been taken
     std::string record_;
 };
 

@@ -90,6 +90,16 @@ TEST(RecordDecoder, GivesWholeRecordsFromPiecesOfAnySizeAndRefusesWhatBreaksTheB
          RecordProblem::none,
          true},
         {"cut short in the header", std::string("\x80\x00", 2), {}, RecordProblem::none, true},
+        {"an empty fragment, not the last: a record begun",
+         fragment("", false),
+         {},
+         RecordProblem::none,
+         true},
+        {"a record after a whole one, begun by an empty fragment",
+         fragment("ab", true) + fragment("", false),
+         {"ab"},
+         RecordProblem::none,
+         true},
     };
     for (const RecordCase& c : cases) {
         for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
