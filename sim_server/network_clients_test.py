@@ -440,7 +440,9 @@ def main():
             many_clients(server)
         finally:
             status = server.stop()
-        check(status == 0 and server.wait_for("stopped"), "SIGTERM: a clean stop, status 0")
+        check(status == 0 and server.wait_for("stopped"), "SIGTERM: a clean stop, status 0"
+              + ("" if status == 0 else " (status %s; its last lines:\n%s)"
+                 % (status, "\n".join(server.lines[-20:]))))
         listed = subprocess.run(["rpcinfo", "-p", "127.0.0.1"], capture_output=True, text=True,
                                 timeout=10).stdout
         check("395183" not in listed, "the portmapper entry removed at the stop")

@@ -1,6 +1,7 @@
 #include "sim_server/portmapper.h"
 
 #include <arpa/inet.h>
+#include <netconfig.h>
 #include <netinet/in.h>
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
@@ -49,7 +50,20 @@ std::string registerCoreChannel(std::uint16_t port) {
                " for a VXI-11 instrument (another server's entry, left as it is; remove it with "
                "\"rpcinfo -d 395183 1\" if that server is gone)";
     }
-    if (!pmap_set(vxi11::CORE_PROGRAM, vxi11::VERSION, IPPROTO_TCP, port)) {
+    // What pmap_set does, with the address ours: libtirpc's pmap_set loses the address it
+    // makes (16 bytes, which LeakSanitizer names at every stop).
+    netconfig* tcp = getnetconfigent("tcp");
+    if (tcp == nullptr) {
+        return "libtirpc has no tcp transport (is /etc/netconfig there?)";
+    }
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(port);
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    netbuf address{sizeof any, sizeof any, &any};
+    const bool registered = rpcb_set(vxi11::CORE_PROGRAM, vxi11::VERSION, tcp, &address);
+    freenetconfigent(tcp);
+    if (!registered) {
         return "the portmapper refused to register the VXI-11 core channel";
     }
     return {};

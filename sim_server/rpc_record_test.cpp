@@ -124,7 +124,8 @@ std::string callHeader(std::uint32_t type, std::uint32_t rpcVersion, std::uint32
 }
 
 TEST(CallHeader, TakesCredentialsOfAnyFlavourAndRefusesWhatIsNoCall) {
-    const simserver::CallHeader call = simserver::decodeCall(callHeader(0, 2, 5));
+    const std::string record = callHeader(0, 2, 5);  // the arguments are a view into it
+    const simserver::CallHeader call = simserver::decodeCall(record);
     ASSERT_EQ(call.problem, simserver::CallProblem::none);
     EXPECT_EQ(call.call.xid, 7U);
     EXPECT_EQ(call.call.program, 0x0607AFU);
@@ -158,7 +159,8 @@ TEST(XdrReader, AnOpaqueLengthPastTheBytesOrTheBoundFailsEveryLaterRead) {
 
     std::string claims;
     simserver::xdrPutU32(claims, 0xFFFFFFF0U);
-    simserver::XdrReader past = simserver::xdrReaderOf(claims + "abcd");
+    claims += "abcd";
+    simserver::XdrReader past = simserver::xdrReaderOf(claims);  // a reader holds no copy
     EXPECT_EQ(past.opaque(SIZE_MAX), "");
     EXPECT_TRUE(past.failed);
 }

@@ -183,7 +183,8 @@ ServedAnalyzer startServer(const std::string& program, bool vxi11) {
 std::string stopServer(ServedAnalyzer& server) {
     std::string problem;
     if (server.pid > 0) {
-        problem = terminate(server.pid, "the server");
+        problem =
+            terminate(server.pid, server.corePort != 0 ? "the VXI-11 server" : "the raw server");
         server.pid = -1;
     }
     if (!server.logFile.empty()) {
