@@ -13,7 +13,6 @@ none listens, and stopped at the end. Every socket has a timeout and every wait 
 import math
 import os
 import re
-import signal
 import socket
 import struct
 import subprocess
@@ -34,8 +33,10 @@ SWEEP = ":WAV:SWE:TIME %.6fms" % (BURSTS * MS_PER_BURST)
 RMS_QUERY = ":CALC:DATA0:COMP? rms,25E-6,500E-6,4.61538461538E-3"
 MESSAGE_AVAILABLE = 0x10
 SOCKET_TIMEOUT_S = 10
-CORE, ABORT_PROGRAM = 0x0607AF, 0x0607B0
+STOP_WAIT_S = 10
 failures = []
+started = []  # every process this test started, each stopped at the end if still running
+CORE, ABORT_PROGRAM = 0x0607AF, 0x0607B0
 
 
 def check(condition, what):
@@ -50,6 +51,26 @@ def listening(port):
             return True
     except OSError:
         return False
+
+
+def end(process):
+    """Stops a process this test started: SIGTERM, then SIGKILL after a bounded wait."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            return process.wait(STOP_WAIT_S)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(STOP_WAIT_S)
+            return None
+    return process.returncode
+
+
+def exited_within(process, seconds):
+    try:
+        return process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        return None
 
 
 def free_port():
@@ -68,6 +89,7 @@ class Server:
         self.process = subprocess.Popen([SERVER, "--port", str(self.raw_port), *options],
                                         stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                         text=True, env=env)
+        started.append(self.process)
         self.lines = []
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -98,13 +120,7 @@ class Server:
         return found is not None
 
     def stop(self):
-        self.process.send_signal(signal.SIGTERM)
-        try:
-            return self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait(5)
-            return None
+        return end(self.process)
 
 
 # A small VXI-11 client of our own, for the calls no ready-made client would make.
@@ -345,7 +361,8 @@ def locks_and_abort(server):
         # A read with nothing to read waits its io_timeout; the abort channel ends it.
         aborter = RpcLink(server.abort_port)
         result = {}
-        reader = threading.Thread(target=lambda: result.update(r=b.read(link_b, 8000)))
+        reader = threading.Thread(target=lambda: result.update(r=b.read(link_b, 8000)),
+                                  daemon=True)
         start = time.monotonic()
         reader.start()
         time.sleep(0.3)
@@ -384,13 +401,14 @@ def many_clients(server, count=64):
     # Links that are open all through, so that 2 x count are open at once at the peak.
     idle = [socket.create_connection(("127.0.0.1", server.raw_port), timeout=SOCKET_TIMEOUT_S)
             for _ in range(count - 1)]
-    threads = [threading.Thread(target=raw_client if i % 2 else vxi11_client)
+    threads = [threading.Thread(target=raw_client if i % 2 else vxi11_client, daemon=True)
                for i in range(count)]
     start = time.monotonic()
     for t in threads:
         t.start()
+    deadline = start + 30
     for t in threads:
-        t.join(30)
+        t.join(max(0.0, deadline - time.monotonic()))
     elapsed = time.monotonic() - start
     check(len(results) == count and all(results),
           "%d clients at once beside %d idle links and one that never reads: 128 links (%.2f s)"
@@ -403,7 +421,10 @@ def many_clients(server, count=64):
 def main():
     started_rpcbind = None
     if not listening(111):
-        started_rpcbind = subprocess.Popen(["rpcbind", "-f", "-w"], stdin=subprocess.DEVNULL)
+        # In the foreground, so that it stays ours to stop; without -w, so that it starts with
+        # no entries, whatever an earlier portmapper left behind.
+        started_rpcbind = subprocess.Popen(["rpcbind", "-f"], stdin=subprocess.DEVNULL)
+        started.append(started_rpcbind)
         deadline = time.monotonic() + 10
         while not listening(111) and time.monotonic() < deadline:
             time.sleep(0.05)
@@ -412,10 +433,10 @@ def main():
         check(len(reference) == BURSTS, "tolvane-sim's report: %s" % reference)
 
         refused = Server(environment={"TOLVANE_SIM_FAULTS": "no-such-fault"})
-        check(refused.process.wait(10) == 2 and refused.wait_for("no-such-fault"),
+        check(exited_within(refused.process, 10) == 2 and refused.wait_for("no-such-fault"),
               "a refused TOLVANE_SIM_FAULTS: named, nothing served, status 2")
         bad = Server("--port", "70000")
-        check(bad.process.wait(10) == 12, "a refused command line: status 12")
+        check(exited_within(bad.process, 10) == 12, "a refused command line: status 12")
 
         server = Server()
         check(server.ready(), "the server announces its ports")
@@ -452,9 +473,9 @@ def main():
               "--no-vxi11: the raw socket alone")
         check(alone.stop() == 0, "--no-vxi11: a clean stop")
     finally:
-        if started_rpcbind is not None:
-            started_rpcbind.terminate()
-            started_rpcbind.wait(10)
+        # The servers first, so that each takes its entry out of the portmapper, then rpcbind.
+        for process in reversed(started):
+            end(process)
     if failures:
         print("%d failed" % len(failures))
         return 1

@@ -199,8 +199,9 @@ Portmapper portmapperListening(const std::string& rpcbindProgram) {
     if (listening(PORTMAPPER_PORT)) {
         return portmapper;
     }
-    // In the foreground, so that it stays this process's child, which stops it.
-    portmapper.startedPid = spawn({rpcbindProgram, "-f", "-w"}, {});
+    // In the foreground, so that it stays this process's child, which stops it; without -w,
+    // so that it starts with no entries, whatever an earlier portmapper left behind.
+    portmapper.startedPid = spawn({rpcbindProgram, "-f"}, {});
     if (portmapper.startedPid < 0) {
         portmapper.problem =
             "no portmapper listens and " + rpcbindProgram + " could not be started";
