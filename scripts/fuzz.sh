@@ -4,7 +4,7 @@
 #
 #   bash scripts/fuzz.sh [SECONDS_PER_HARNESS] [HARNESS...]
 #
-# Harnesses: block_reader scpi_parser burst_answer error_reply (all by default); 60 s each by
+# Harnesses: block_reader scpi_parser burst_answer error_reply rpc_record (all by default); 60 s each by
 # default, two at a time. An input that runs longer than FUZZ_INPUT_TIMEOUT seconds is a hang.
 # Results go to build-fuzz/results/<harness>.txt; crashing or hanging inputs are kept in
 # build-fuzz/artifacts/<harness>/, to be added to fuzz/regressions/<harness>/ once understood.
@@ -17,7 +17,7 @@ bash scripts/install-packages.sh clang-14 libclang-rt-14-dev llvm-14
 seconds="${1:-60}"
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(block_reader scpi_parser burst_answer error_reply)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(block_reader scpi_parser burst_answer error_reply rpc_record)
 input_timeout="${FUZZ_INPUT_TIMEOUT:-10}"
 rss_limit_mb="${FUZZ_RSS_LIMIT_MB:-2048}"
 max_len="${FUZZ_MAX_LEN:-8192}"

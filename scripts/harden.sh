@@ -6,7 +6,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
-harnesses=(block_reader scpi_parser burst_answer error_reply)
+harnesses=(block_reader scpi_parser burst_answer error_reply rpc_record)
 failed=0
 
 bash scripts/sanitize.sh && sanitizer="passed" || { sanitizer="FAILED"; failed=1; }

@@ -9,8 +9,13 @@ set -euo pipefail
 here="$(dirname "$0")"
 # python3, libxml2-utils and librsvg2-bin read back the CSV file and the plot in the tests;
 # strace shows that an output file's contents are synced before its rename.
+# libtirpc-dev registers tolvane-sim-server's VXI-11 channel with rpcbind, the portmapper its
+# tests start; lxi-tools and python3-pyvisa-py are the network clients the tests drive it with.
+# netbase's /etc/services names rpcbind's port: without it (a minimal Debian) rpcbind starts but
+# listens nowhere. libbenchmark-dev builds the benchmarks, whose short runs are in the tests.
 packages=(g++ cmake make libgtest-dev libgmock-dev libcli11-dev python3 libxml2-utils librsvg2-bin
-          python3-pyvisa strace)
+          python3-pyvisa strace libtirpc-dev rpcbind netbase lxi-tools python3-pyvisa-py
+          libbenchmark-dev)
 if [ "${1:-}" = "--windows" ]; then
   packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64)
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every target with AddressSanitizer and UndefinedBehaviorSanitizer (clang 14, no
 # recovery: the first fault ends the test) in build-asan, and runs the whole test suite there;
-# then the drop-in library's threaded clients under ThreadSanitizer (tsan.sh, build-tsan).
+# then the drop-in library's threaded clients and the network server's client tests under
+# ThreadSanitizer (tsan.sh, build-tsan).
 # The normal build in build/ is not touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -3,6 +3,9 @@
 # run whose input ends after an answer that is not a number. Any invalid access, use of an
 # undefined value or leak fails the run. The program runs in real time here, so the burst
 # count is small. Built in build-vg; the normal build in build/ is not touched.
+# tolvane-sim-server is left out on purpose: a server is checked while clients drive it, and
+# its client tests do that under ASan with LeakSanitizer (sanitize.sh) and under
+# ThreadSanitizer (tsan.sh), where its many threads and socket timeouts run at full speed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

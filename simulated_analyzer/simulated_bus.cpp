@@ -19,11 +19,17 @@ namespace sim {
 
 namespace {
 
+// What the controller sent is kept for the tests up to this many bytes, so that a simulation
+// that serves clients for as long as they like (the network server) holds a bounded record.
+constexpr std::size_t RECORDED_BYTES = 4U * 1024U * 1024U;
+
 struct Simulation {
     SimulatedSetup setup;  // holds a share of the clock, which therefore lives as long
     std::unique_ptr<AnalyzerDevice> device;
-    std::vector<std::string> received;
-    bool messageOpen = false;  // the last message received has not yet had its END
+    std::vector<std::string> received;  // the first RECORDED_BYTES of what was sent
+    std::size_t recordedBytes = 0;
+    std::size_t messagesReceived = 0;  // every message begun, recorded or not
+    bool messageOpen = false;          // the last message received has not yet had its END
     int serialPolls = 0;
     int instrumentOperations = 0;
 
@@ -37,7 +43,7 @@ struct Simulation {
     // The device has stopped answering: it takes no bytes and sends none.
     bool silent() const {
         const int limit = setup.bus.stopsAnsweringAfterMessages;
-        return limit > 0 && received.size() >= static_cast<std::size_t>(limit);
+        return limit > 0 && messagesReceived >= static_cast<std::size_t>(limit);
     }
 };
 
@@ -99,10 +105,18 @@ ViStatus writeToAnalyzer(const InstrumentSession& session, std::string_view byte
     if (b.silent()) {
         return waitOutTimeout(session);
     }
-    if (b.messageOpen) {
-        b.received.back().append(bytes);
+    if (!b.messageOpen) {
+        ++b.messagesReceived;
+    }
+    if (b.recordedBytes + bytes.size() <= RECORDED_BYTES) {
+        if (b.messageOpen && !b.received.empty()) {
+            b.received.back().append(bytes);
+        } else {
+            b.received.emplace_back(bytes);
+        }
+        b.recordedBytes += bytes.size();
     } else {
-        b.received.emplace_back(bytes);
+        b.recordedBytes = RECORDED_BYTES;
     }
     b.messageOpen = !end;
     b.device->receive(bytes, end, b.clock().now());
@@ -197,6 +211,11 @@ const SimulatedSetup& busSetup() {
 
 bool analyzerOnBus() {
     return !simulation().setup.bus.noDeviceAtAddress;
+}
+
+bool analyzerReplyPending() {
+    Simulation& b = simulation();
+    return !b.silent() && b.device->replyPending(b.clock().now());
 }
 
 bool analyzerRequestsService() {

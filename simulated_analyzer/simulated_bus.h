@@ -45,7 +45,7 @@ void takeSetupFromEnvironment(std::shared_ptr<tolvane::Clock> clock);
 const tolvane::VisaOperations& simulatedOperations();
 
 // Every program message the analyzer received since resetSimulatedBus, in order, each with its
-// final line feed: what the controller sent, byte for byte.
+// final line feed: what the controller sent, byte for byte (its first 4 MiB).
 std::vector<std::string> receivedMessages();
 
 // The number of serial polls made since resetSimulatedBus.
@@ -87,6 +87,9 @@ tolvane::Moment deadlineAfter(const InstrumentSession& session);
 ViStatus clearAnalyzer(const InstrumentSession& session);
 ViStatus pollAnalyzer(const InstrumentSession& session, ViUInt16& statusByte);
 ViStatus triggerAnalyzer(const InstrumentSession& session);
+// A query has been taken whose reply is not yet wholly read (ready or not): what a link that
+// passes replies on as the analyzer makes them (the network server's raw socket) waits for.
+bool analyzerReplyPending();
 // The SRQ line: the analyzer requests service and no serial poll has seen it yet.
 bool analyzerRequestsService();
 // Counts one operation on an instrument session; the status it must return instead of
