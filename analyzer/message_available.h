@@ -28,7 +28,7 @@ struct MessageWait {
     // last of them.
     std::int32_t failedPolls = 0;
     ViStatus lastPollFailure = VI_SUCCESS;
-    bool stopped = false;    // the caller's check between polls stopped the wait
+    bool stopped = false;  // the caller's check between polls stopped the wait
 };
 
 // Asked after each pause with the time waited so far: false stops the wait there.

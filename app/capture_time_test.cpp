@@ -16,12 +16,10 @@ TEST(CaptureTimeTest, AWarningOnlyWhenTheCaptureCannotFit) {
         bool warned;
     };
     const Case cases[] = {
-        {450, 10000, false},  // the built-in run at its most: 2177 ms
-        {450, 2177, false},   // 2076.92 + 100 fits in 2177
-        {450, 2176, true},
-        {3, 114, false},  // 13.85 + 100
-        {3, 100, true},
-        {0, 100, false},
+        {450, 10000, false},                   // the built-in run at its most: 2177 ms
+        {450, 2177, false},                    // 2076.92 + 100 fits in 2177
+        {450, 2176, true},   {3, 114, false},  // 13.85 + 100
+        {3, 100, true},      {0, 100, false},
         {-2, 100, false},  // a negative count, as typed, has no sweep to wait for
     };
     for (const Case& c : cases) {
