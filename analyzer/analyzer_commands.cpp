@@ -91,21 +91,6 @@ StepResult requestBurstRms(const InstrumentLink& link) {
                                ":CALC:DATA0:COMP? rms,25E-6,500E-6,4.61538461538E-3\n")};
 }
 
-StepResult prepareMeasurement(const InstrumentLink& link, const InputSetup& input,
-                              std::int32_t requestedBursts) {
-    StepResult result = configureAnalyzer(link, input, requestedBursts);
-    if (!result.failed()) {
-        result = clearOperationEvents(link);
-    }
-    if (!result.failed()) {
-        result = triggerAndWait(link);
-    }
-    if (!result.failed()) {
-        result = requestBurstRms(link);
-    }
-    return result;
-}
-
 StepResult enableDisplay(const InstrumentLink& link) {
     return {AnalyzerStep::EnableDisplay, link.visa.viPrintf(link.instrument, "DISP:ENAB 1\n")};
 }

@@ -48,11 +48,6 @@ StepResult triggerAndWait(const InstrumentLink& link);
 // Asks for the rms of each burst: 500 us windows 25 us after the start of each frame.
 StepResult requestBurstRms(const InstrumentLink& link);
 
-// Everything before the wait for the reply, in order: the setup and sweep time, the clearing
-// of the operation events, the capture and the rms request, up to the first step that fails.
-StepResult prepareMeasurement(const InstrumentLink& link, const InputSetup& input,
-                              std::int32_t requestedBursts);
-
 // Turns the analyzer's display updates back on.
 StepResult enableDisplay(const InstrumentLink& link);
 

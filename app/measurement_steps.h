@@ -14,7 +14,7 @@
 namespace tolvane {
 
 struct MeasurementSteps {
-    StepResult step;           // the last step made, as prepareMeasurement returns it
+    StepResult step;           // the last step made: the failed one, if any
     bool interrupted = false;  // a check after a step found the run interrupted
 };
 
