@@ -32,11 +32,17 @@ def main():
         print("SKIPPED: strace cannot trace here: " + probe.stderr.strip())
         return SKIPPED
     log = os.path.join(work, "calls.log")
+    # A program built with AddressSanitizer checks for leaks at its exit, which cannot be done
+    # under a tracer and aborts it: the leak check is the sanitizer suite's, not this test's.
+    environment = dict(os.environ)
+    environment["ASAN_OPTIONS"] = ":".join(
+        part for part in (environment.get("ASAN_OPTIONS", ""), "detect_leaks=0") if part)
     run = subprocess.run([strace, "-o", log, "-e", "trace=" + CALLS, program, "--bursts", "3",
                           "--report", "r.txt"], cwd=work, stdin=subprocess.DEVNULL,
-                         capture_output=True, timeout=RUN_SECONDS_BOUND)
+                         capture_output=True, timeout=RUN_SECONDS_BOUND, env=environment)
     if run.returncode != 0:
-        print("the run ended with status %d" % run.returncode)
+        print("the run ended with status %d: %s" % (run.returncode,
+                                                   run.stderr.decode(errors="replace")[-2000:]))
         return 1
     with open(log) as calls:
         lines = calls.read().splitlines()
