@@ -3,19 +3,6 @@
 #include "sim_server/xdr.h"
 
 namespace simserver {
-namespace {
-
-constexpr std::uint32_t CALL = 0;
-constexpr std::uint32_t REPLY = 1;
-constexpr std::uint32_t MSG_ACCEPTED = 0;
-constexpr std::uint32_t MSG_DENIED = 1;
-constexpr std::uint32_t RPC_MISMATCH = 0;
-constexpr std::uint32_t RPC_VERSION = 2;
-constexpr std::uint32_t AUTH_NONE = 0;
-// The most bytes of an authentication body, as ONC RPC bounds it.
-constexpr std::size_t MAX_AUTH_BYTES = 400;
-
-}  // namespace
 
 CallHeader decodeCall(std::string_view record) {
     CallHeader header;

@@ -2,11 +2,23 @@
 // replies it sends back, accepted (with results or a reason) or denied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace simserver {
+
+// The words of an ONC RPC version 2 message header, as both sides of a link write them.
+constexpr std::uint32_t CALL = 0;
+constexpr std::uint32_t REPLY = 1;
+constexpr std::uint32_t MSG_ACCEPTED = 0;
+constexpr std::uint32_t MSG_DENIED = 1;
+constexpr std::uint32_t RPC_MISMATCH = 0;
+constexpr std::uint32_t RPC_VERSION = 2;
+constexpr std::uint32_t AUTH_NONE = 0;
+// The most bytes of an authentication body, as ONC RPC bounds it.
+constexpr std::size_t MAX_AUTH_BYTES = 400;
 
 struct RpcCall {
     std::uint32_t xid = 0;

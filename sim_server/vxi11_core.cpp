@@ -59,6 +59,21 @@ CallResults garbage() {
     return CallResults{AcceptStatus::garbageArguments, {}};
 }
 
+// Sets a session attribute only when a call asks for a value other than the one last set on
+// it, and keeps the value once set.
+template <typename Value>
+ViStatus setWhenChanged(ViSession session, ViAttr attribute, std::optional<Value>& lastSet,
+                        Value wanted, ViAttrState state) {
+    if (lastSet == wanted) {
+        return VI_SUCCESS;
+    }
+    const ViStatus set = simViSetAttribute(session, attribute, state);
+    if (set >= VI_SUCCESS) {
+        lastSet = wanted;
+    }
+    return set;
+}
+
 // Runs `operation` on the analyzer, and again while another link's lock keeps it out, for at
 // most the lock timeout when the call asks to wait for the lock (FLAG_WAITLOCK). A set abort
 // flag ends the wait.
@@ -182,21 +197,15 @@ CallResults Vxi11Core::call(std::uint32_t procedure, std::string_view arguments)
                     if (waitTurn && replyOwnedByAnother(id)) {
                         return NOT_OUR_TURN;
                     }
-                    ViStatus set = VI_SUCCESS;
-                    if (link->timeoutMs != timeout) {
-                        set = simViSetAttribute(link->session, VI_ATTR_TMO_VALUE, timeout);
-                        if (set < VI_SUCCESS) {
-                            return set;
-                        }
-                        link->timeoutMs = timeout;
+                    ViStatus set = setWhenChanged(link->session, VI_ATTR_TMO_VALUE, link->timeoutMs,
+                                                  timeout, timeout);
+                    if (set < VI_SUCCESS) {
+                        return set;
                     }
-                    if (link->sendEnd != end) {
-                        set = simViSetAttribute(link->session, VI_ATTR_SEND_END_EN,
-                                                end ? VI_TRUE : VI_FALSE);
-                        if (set < VI_SUCCESS) {
-                            return set;
-                        }
-                        link->sendEnd = end;
+                    set = setWhenChanged(link->session, VI_ATTR_SEND_END_EN, link->sendEnd, end,
+                                         static_cast<ViAttrState>(end ? VI_TRUE : VI_FALSE));
+                    if (set < VI_SUCCESS) {
+                        return set;
                     }
                     const ViStatus wrote = simViWrite(
                         link->session, reinterpret_cast<const ViByte*>(parms->data.data()),
@@ -229,13 +238,10 @@ CallResults Vxi11Core::call(std::uint32_t procedure, std::string_view arguments)
                     if (waitTurn && replyOwnedByAnother(id)) {
                         return NOT_OUR_TURN;
                     }
-                    ViStatus set = VI_SUCCESS;
-                    if (link->timeoutMs != timeout) {
-                        set = simViSetAttribute(link->session, VI_ATTR_TMO_VALUE, timeout);
-                        if (set < VI_SUCCESS) {
-                            return set;
-                        }
-                        link->timeoutMs = timeout;
+                    ViStatus set = setWhenChanged(link->session, VI_ATTR_TMO_VALUE, link->timeoutMs,
+                                                  timeout, timeout);
+                    if (set < VI_SUCCESS) {
+                        return set;
                     }
                     if (link->termChar != termChar) {
                         if (termChar != NO_TERM_CHAR) {

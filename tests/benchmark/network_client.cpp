@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "sim_server/rpc_message.h"
 #include "sim_server/rpc_record.h"
 #include "sim_server/vxi11_protocol.h"
 #include "sim_server/xdr.h"
@@ -21,13 +22,6 @@ constexpr timeval SOCKET_TIMEOUT{5, 0};
 constexpr std::uint32_t IO_TIMEOUT_MS = 5000;
 constexpr std::uint32_t READ_SIZE = 4096;
 constexpr std::size_t RECORD_BOUND = 64 * 1024;
-constexpr std::uint32_t RPC_CALL = 0;
-constexpr std::uint32_t RPC_REPLY = 1;
-constexpr std::uint32_t RPC_VERSION = 2;
-constexpr std::uint32_t MSG_ACCEPTED = 0;
-constexpr std::uint32_t SUCCESS = 0;
-constexpr std::uint32_t AUTH_NONE = 0;
-constexpr std::size_t MAX_VERIFIER_BYTES = 400;
 constexpr const char* DEVICE_NAME = "inst0";
 
 int connectTo(std::uint16_t port) {
@@ -74,8 +68,9 @@ bool receiveSome(int fd, std::string& into) {
 
 std::string callHeader(std::uint32_t xid, std::uint32_t procedure) {
     std::string out;
-    for (const std::uint32_t word : {xid, RPC_CALL, RPC_VERSION, vxi11::CORE_PROGRAM,
-                                     vxi11::VERSION, procedure, AUTH_NONE, 0U, AUTH_NONE, 0U}) {
+    for (const std::uint32_t word :
+         {xid, simserver::CALL, simserver::RPC_VERSION, vxi11::CORE_PROGRAM, vxi11::VERSION,
+          procedure, simserver::AUTH_NONE, 0U, simserver::AUTH_NONE, 0U}) {
         simserver::xdrPutU32(out, word);
     }
     return out;
@@ -210,10 +205,11 @@ bool Vxi11Client::call(std::uint32_t procedure, const std::string& arguments,
     const std::uint32_t type = in.u32();
     const std::uint32_t replyStatus = in.u32();
     (void)in.u32();  // the verifier's flavour
-    (void)in.opaque(MAX_VERIFIER_BYTES);
+    (void)in.opaque(simserver::MAX_AUTH_BYTES);
     const std::uint32_t acceptStatus = in.u32();
-    if (in.failed || xid != xid_ || type != RPC_REPLY || replyStatus != MSG_ACCEPTED ||
-        acceptStatus != SUCCESS) {
+    if (in.failed || xid != xid_ || type != simserver::REPLY ||
+        replyStatus != simserver::MSG_ACCEPTED ||
+        acceptStatus != static_cast<std::uint32_t>(simserver::AcceptStatus::success)) {
         drop();
         return false;
     }
