@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/testing/read_command_line.h"
 
 namespace tolvane {
 namespace {
 
-CommandLine read(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "tolvane");
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(argument.c_str());
-    }
-    return readCommandLine(static_cast<int>(argv.size()), argv.data());
-}
+using fixtures::read;
 
 struct BenchCase {
     std::vector<std::string> arguments;

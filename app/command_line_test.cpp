@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/read_command_line.h"
+
 namespace tolvane {
 namespace {
 
-CommandLine read(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "tolvane");
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(argument.c_str());
-    }
-    return readCommandLine(static_cast<int>(argv.size()), argv.data());
-}
+using fixtures::read;
 
 void expectSameSettings(const RunSettings& got, const RunSettings& expected) {
     EXPECT_EQ(got.resource, expected.resource);
